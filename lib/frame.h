@@ -1,0 +1,86 @@
+// The program frame: start-up, the plain words of the command tail, the buffered
+// standard output, and the only two ways a program ends early.
+//
+// exit_with_error and exit_with_syntax end the process and never return; no other
+// code in lib/ prints a report or exits. The error stream (handle 2) is unbuffered;
+// standard output is buffered and flushed before the help program runs and at the end.
+//
+//   int main(int argc, char** argv) {
+//       library_startup(argc, argv);
+//       if (word_count() != 2) exit_with_syntax(kSyntax, banner);
+//       ...
+//       finish_program(banner);
+//   }
+#pragma once
+
+#include "strings.h"
+
+// The fixed word, known to every command and the help program, that starts the
+// help program's command tail after a syntax error.
+constexpr char kMarkerWord[] = "TXHELP-QUIET-MARKER-4C1D9E07B";
+constexpr unsigned kMarkerLength = sizeof kMarkerWord - 1;
+static_assert(kMarkerLength == 29);
+
+// A program's banner: its file name with ".exe", the version and the release note.
+constexpr Text255 make_banner(const char* name, const char* version) {
+    Text255 t = text_from(name);
+    const char* parts[] = {".exe ", version, "; batch text tools for POSIX shells."};
+    for (const char* p : parts) {
+        for (; *p != 0 && t.len < kTextMax; ++p) t.ch[t.len++] = static_cast<unsigned char>(*p);
+    }
+    return t;
+}
+
+// Width of a syntax line and of the general help screen's lines.
+constexpr unsigned kSyntaxWidth = 74;
+
+// A command's syntax lines: "Syntax:" and its usage lines, each filled to 74
+// characters, the last one followed by CR LF.
+struct SyntaxLines {
+    const Text255* line;
+    unsigned count;
+};
+
+// Sets up the error stream and command_tail from the arguments of main.
+void library_startup(int argc, char** argv);
+
+// The raw command tail without its trailing TABs and then its trailing blanks.
+const Text255& command_tail();
+
+// The raw command tail as the system passed it (cut to 255 characters), which the
+// help program may change.
+Text255& raw_command_tail();
+
+// Plain words: maximal runs of characters above the blank in the raw command tail.
+unsigned word_count();
+Text255 word_str(unsigned i);
+
+// Buffered standard output. A failed write is remembered and shows in out_failed.
+void out_bytes(const unsigned char* p, unsigned long n);
+void out_text(const Text255& t);
+void out_line(const Text255& t);  // t followed by CR LF
+void out_line_end();
+// Writes the buffer out; false when standard output failed now or before.
+bool out_flush();
+bool out_failed();
+
+// Ends the process with code: for codes 3 to 8 after the three-line report on the
+// error stream; for 0, 1 and 2 silently, unless standard output cannot be flushed,
+// which is reported as code 4.
+[[noreturn]] void exit_with_error(unsigned code, const Text255& banner);
+
+// The normal end after the last input line: exit code 0, or 4 when standard output
+// cannot be flushed.
+[[noreturn]] void finish_program(const Text255& banner);
+
+// Writes the banner and the syntax lines, runs the help program for this command
+// and ends the process with exit code 0.
+[[noreturn]] void exit_with_syntax(const SyntaxLines& syntax, const Text255& banner);
+
+// Exit codes with a message.
+constexpr unsigned kReadError = 3;
+constexpr unsigned kWriteError = 4;
+constexpr unsigned kFileError = 5;
+constexpr unsigned kFile1Error = 6;
+constexpr unsigned kFile2Error = 7;
+constexpr unsigned kNoEnvironment = 8;

@@ -1,0 +1,72 @@
+// Reading text lines and the line loop that every filter runs.
+//
+// Line format, for standard input and companion files alike: a line ends at CR, a
+// LF right after the CR belongs to the line end, a lone LF is an ordinary character,
+// Ctrl-Z or the physical end ends the input, the last line needs no line end, and a
+// line is cut to its first 255 characters (the rest up to its line end is skipped).
+// Streams are read through large buffers; nothing here writes or exits except the
+// loop, which ends failures through exit_with_error with the codes 3 to 7.
+//
+//   line_loop(banner, nullptr, 0, [&](const Text255& line, const Text255*) {
+//       return upper_text(line);
+//   });
+#pragma once
+
+#include "../platform/platform.h"
+#include "frame.h"
+#include "strings.h"
+
+struct LineReader {
+    plat::Handle handle;
+    unsigned long pos;   // next unread byte in buf
+    unsigned long fill;  // bytes held in buf
+    bool ended;          // physical end or Ctrl-Z seen
+    bool failed;         // a read of the handle failed
+    bool skip_lf;        // the last line ended at CR: a LF that follows belongs to it
+    unsigned char* buf;  // kStreamBuffer bytes
+};
+
+// Standard input, or one of two companion file readers (slot 0 or 1).
+LineReader& stdin_reader();
+LineReader& companion_reader(unsigned slot);
+
+// Opens the file named by name for slot; false when it cannot be opened.
+bool reader_open(LineReader& r, const Text255& name);
+void reader_close(LineReader& r);
+
+// True at the end of input. A failed read shows in r.failed.
+bool reader_at_end(LineReader& r);
+// Reads the next line (its first 255 characters); false when the read failed.
+bool reader_read_line(LineReader& r, Text255& line);
+
+// A companion file of a filter: the file's name and the code that its failures end with.
+struct Companion {
+    Text255 name;
+    unsigned code;
+};
+
+// Opens the companion files in order, ending with a file's code when it cannot be opened.
+void loop_open(const Companion* files, unsigned n, const Text255& banner);
+// Reads the next input line and each companion line (the empty text once a file has
+// ended); false at the end of input. Failures end with code 3 or the file's code.
+bool loop_next(const Companion* files, unsigned n, const Text255& banner, Text255& line,
+               Text255* companion_lines);
+// Writes one result line, ending with code 4 when standard output failed.
+void loop_write(const Text255& result, const Text255& banner);
+void loop_close(unsigned n);
+
+// The line loop: for every input line, result = transform(line, companion_lines),
+// written followed by CR LF. Returns at the end of input; the caller then ends the
+// program. transform may keep state between lines.
+template <class Transform>
+void line_loop(const Text255& banner, const Companion* files, unsigned n, Transform&& transform) {
+    Text255 line;
+    Text255 companion_lines[2];
+    loop_open(files, n, banner);
+    while (loop_next(files, n, banner, line, companion_lines)) {
+        loop_write(transform(static_cast<const Text255&>(line),
+                             static_cast<const Text255*>(companion_lines)),
+                   banner);
+    }
+    loop_close(n);
+}

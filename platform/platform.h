@@ -1,0 +1,66 @@
+// The operating-system layer: the only door from the portable core (lib/, help/,
+// commands/) to the system. Everything here is byte oriented and small on purpose:
+// buffering, line parsing and every rule of the suite live in lib/, so that a
+// real-mode DOS build needs only a new implementation of these few calls.
+//
+// Belongs here: raw command tail, own path, starting a program, handles, device
+// kind, console line input, the caller's environment, process exit.
+// Does not belong here: anything that knows about lines, Text255 or messages.
+//
+//   unsigned char tail[255];
+//   unsigned long n = plat::raw_command_tail(tail, sizeof tail);
+#pragma once
+
+namespace plat {
+
+using Handle = int;
+constexpr Handle kStdin = 0;
+constexpr Handle kStdout = 1;
+constexpr Handle kStderr = 2;
+constexpr Handle kNoHandle = -1;
+
+// Size of the read buffer of each input stream and of the standard output buffer.
+constexpr unsigned long kStreamBuffer = 64 * 1024;
+
+// File name of the help program in the directory of the running program.
+extern const char kHelpProgramName[];
+
+// Remembers the arguments the process was started with; the first call of a program.
+void take_arguments(int argc, char** argv);
+
+// Copies the raw command tail (at most cap bytes) into buf and returns its length.
+unsigned long raw_command_tail(unsigned char* buf, unsigned long cap);
+
+// Copies the running program's own path (at most cap bytes) into buf and returns
+// its length; 0 when it cannot be found.
+unsigned long own_path(char* buf, unsigned long cap);
+
+// True for a character that separates directories in a path.
+bool is_path_separator(char c);
+
+// Starts the program at path (a zero-ended text) with the given arguments, shares the
+// standard handles with it and waits for its end. Returns false when it could not run.
+bool run_program(const char* path, const char* const* args, int arg_count);
+
+// Opens the file named by the len bytes at name for reading; kNoHandle on failure.
+Handle open_read(const unsigned char* name, unsigned long len);
+
+// Reads up to n bytes; returns the count read, 0 at the end, -1 on failure.
+long read(Handle h, void* buf, unsigned long n);
+
+// Writes all n bytes; returns false on failure.
+bool write(Handle h, const void* buf, unsigned long n);
+
+void close(Handle h);
+
+// Kind of a standard handle: 0 console, 1 null device, 2 clock device, 3 file,
+// 4 other device, 5 the system refused the request.
+int device_kind(Handle h);
+
+// Reads one line typed on the console into buf, at most max characters, with echo
+// and editing; Enter ends it and is not stored. Returns the count typed.
+unsigned long read_console_line(unsigned char* buf, unsigned long max);
+
+[[noreturn]] void exit_process(int code);
+
+}  // namespace plat

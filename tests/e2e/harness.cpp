@@ -1,0 +1,184 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace e2e {
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << bytes;
+}
+
+std::string scratch_dir() {
+    static std::atomic<int> counter{0};
+    std::string base = TX_SCRATCH_DIR;
+    mkdir(base.c_str(), 0755);
+    std::string dir = base + "/" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot clear " << dir;
+    mkdir(dir.c_str(), 0755);
+    return dir;
+}
+
+std::string dump(const std::string& s) {
+    std::string r;
+    char buf[8];
+    for (unsigned char c : s) {
+        if (c >= 32 && c < 127 && c != '\\') {
+            r += static_cast<char>(c);
+        } else if (c == 13) {
+            r += "\\r";
+        } else if (c == 10) {
+            r += "\\n\n";
+        } else {
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            r += buf;
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+Result run(const Case& c) {
+    std::string dir = scratch_dir();
+    for (const auto& [name, bytes] : c.files) write_file(dir + "/" + name, bytes);
+
+    std::string program = std::string(TX_BIN_DIR) + "/" + c.program;
+    if (c.help == Help::Missing) {
+        std::string alone = dir + "/alone";
+        mkdir(alone.c_str(), 0755);
+        std::string linked = alone + "/" + c.program;
+        if (link(program.c_str(), linked.c_str()) != 0) {
+            std::string cmd = "cp '" + program + "' '" + linked + "'";
+            if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot copy " << program;
+        }
+        program = linked;
+    }
+
+    std::string in_path = dir + "/.stdin";
+    write_file(in_path, c.in);
+    std::string out_path = dir + "/.stdout", err_path = dir + "/.stderr";
+
+    std::vector<std::string> args = c.args;
+    if (args.empty() && !c.tail.empty()) args.push_back(c.tail);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(c.program));
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int pipefd[2] = {-1, -1};
+    if (c.output == Output::Pipe || c.output == Output::ClosedPipe) {
+        if (pipe(pipefd) != 0) ADD_FAILURE() << "pipe failed";
+    }
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(120);
+        int in = -1;
+        if (c.input == Input::Bytes) in = open(in_path.c_str(), O_RDONLY);
+        if (c.input == Input::Directory) in = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        if (c.input == Input::DevNull) in = open("/dev/null", O_RDONLY);
+        int out = -1;
+        if (c.output == Output::File) out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (c.output == Output::DevFull) out = open("/dev/full", O_WRONLY);
+        if (c.output == Output::Pipe || c.output == Output::ClosedPipe) {
+            out = pipefd[1];
+            close(pipefd[0]);
+        }
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0) _exit(121);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execv(program.c_str(), argv.data());
+        _exit(122);
+    }
+
+    Result r{};
+    if (pipefd[1] >= 0) {
+        close(pipefd[1]);
+        if (c.output == Output::ClosedPipe) {
+            close(pipefd[0]);
+        } else {
+            char buf[65536];
+            ssize_t n;
+            while ((n = read(pipefd[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
+                if (n > 0) r.out.append(buf, static_cast<size_t>(n));
+            }
+            close(pipefd[0]);
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (c.output == Output::File) r.out = read_file(out_path);
+    r.err = read_file(err_path);
+    return r;
+}
+
+void check_table(const std::vector<Case>& rows) {
+    for (const Case& c : rows) {
+        Result r = run(c);
+        EXPECT_EQ(r.status, c.status) << "row " << c.name;
+        EXPECT_TRUE(r.out == c.out) << "row " << c.name << ": standard output differs\n--- expected\n"
+                                    << dump(c.out) << "\n--- actual\n"
+                                    << dump(r.out);
+        EXPECT_TRUE(r.err == c.err) << "row " << c.name << ": error stream differs\n--- expected\n"
+                                    << dump(c.err) << "\n--- actual\n"
+                                    << dump(r.err);
+    }
+}
+
+std::string crlf(const std::string& line) { return line + "\r\n"; }
+
+std::string fill(const std::string& s, size_t width) {
+    return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+
+std::string banner_of(const std::string& program) {
+    std::string version = program == "TxAssign" ? "2.0" : "1.0";
+    return program + ".exe " + version + "; batch text tools for POSIX shells.";
+}
+
+std::string syntax_display(const std::string& program, const std::vector<std::string>& usage) {
+    std::string s = crlf(banner_of(program)) + crlf("") + crlf(fill("Syntax:", 74));
+    for (size_t i = 0; i < usage.size(); ++i) {
+        s += fill(usage[i], 74);
+        if (i + 1 == usage.size()) s += "\r\n";
+        s += "\r\n";
+    }
+    return s;
+}
+
+std::string error_report(const std::string& program, int code) {
+    static const char* const messages[] = {
+        "read error on input stream.",          "write error on output stream.",
+        "read error on specified <FileName>.",  "read error on specified <FileName1>.",
+        "read error on specified <FileName2>.", "caller program environment not found.",
+    };
+    return crlf(banner_of(program)) + crlf(std::string("  Error : ") + messages[code - 3]) +
+           crlf("  Execution aborted.");
+}
+
+}  // namespace e2e

@@ -1,0 +1,55 @@
+// End-to-end harness: runs a built program with a command tail and standard-input
+// bytes, and compares exit status, standard output and the error stream byte for
+// byte. Each program's test file is a table of Case rows.
+//
+//   {"deletes_inside_line", 0, "TxOmit", "3 2", "abcdef\r\n", "abef\r\n"},
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::string_literals;
+
+enum class Input { Bytes, Directory, DevNull };        // what standard input is
+enum class Output { File, Pipe, DevFull, ClosedPipe };  // what standard output is
+enum class Help { Present, Missing };  // whether TxHelp stands beside the program
+
+struct Case {
+    const char* name;  // the behaviour the row pins
+    int status;        // expected exit status
+    const char* program;
+    std::string tail;  // command tail, passed as one argument (none when empty)
+    std::string in;    // standard input bytes
+    std::string out;   // expected standard output bytes
+    std::string err = "";
+    std::vector<std::pair<std::string, std::string>> files = {};  // fixtures in the working directory
+    Input input = Input::Bytes;
+    Output output = Output::File;
+    Help help = Help::Present;
+    std::vector<std::string> args = {};  // when not empty, used instead of tail
+};
+
+struct Result {
+    int status;  // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+Result run(const Case& c);
+
+// Runs every row and reports each mismatch with a byte dump of both sides.
+void check_table(const std::vector<Case>& rows);
+
+// Helpers for expected texts.
+std::string crlf(const std::string& line);              // line + CR LF
+std::string fill(const std::string& s, size_t width);   // s filled with blanks
+std::string banner_of(const std::string& program);      // the banner line text of a program
+// The syntax display a command writes before the help program's description.
+std::string syntax_display(const std::string& program, const std::vector<std::string>& usage);
+// The three-line error report of a code 3 to 8.
+std::string error_report(const std::string& program, int code);
+
+}  // namespace e2e
