@@ -33,7 +33,7 @@ constexpr Text255 text_from(const char* s) {
 constexpr Text255 text_filled(const char* s, unsigned width, bool line_end = false) {
     Text255 t = text_from(s);
     while (t.len < width && t.len < kTextMax) t.ch[t.len++] = ' ';
-    if (line_end && t.len + 2 <= kTextMax) {
+    if (line_end && t.len + 2u <= kTextMax) {
         t.ch[t.len++] = 13;
         t.ch[t.len++] = 10;
     }

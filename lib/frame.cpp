@@ -1,0 +1,137 @@
+#include "frame.h"
+
+#include "../platform/platform.h"
+
+namespace {
+
+Text255 g_raw_tail;      // as the system passed it; the help program may change it
+Text255 g_command_tail;  // without trailing TABs, then trailing blanks
+
+unsigned char g_out[plat::kStreamBuffer];
+unsigned long g_out_fill = 0;
+bool g_out_failed = false;
+
+constexpr const char* kMessages[] = {
+    "read error on input stream.",          "write error on output stream.",
+    "read error on specified <FileName>.",  "read error on specified <FileName1>.",
+    "read error on specified <FileName2>.", "caller program environment not found.",
+};
+
+bool is_word_char(unsigned char c) { return c > 32; }
+
+// The error stream is unbuffered: each line goes to handle 2 as it is made.
+void error_line(const Text255& t) {
+    Text255 line = t;
+    text_append(line, 13);
+    text_append(line, 10);
+    plat::write(plat::kStderr, line.ch, line.len);
+}
+
+}  // namespace
+
+void library_startup(int argc, char** argv) {
+    plat::take_arguments(argc, argv);
+    g_raw_tail.len = static_cast<unsigned char>(plat::raw_command_tail(g_raw_tail.ch, kTextMax));
+    g_command_tail = strip_trailing(strip_trailing(g_raw_tail, '\t'), ' ');
+}
+
+const Text255& command_tail() { return g_command_tail; }
+Text255& raw_command_tail() { return g_raw_tail; }
+
+unsigned word_count() {
+    unsigned count = 0;
+    for (unsigned i = 0; i < g_raw_tail.len; ++i) {
+        if (is_word_char(g_raw_tail.ch[i]) && (i == 0 || !is_word_char(g_raw_tail.ch[i - 1]))) ++count;
+    }
+    return count;
+}
+
+Text255 word_str(unsigned i) {
+    unsigned count = 0;
+    for (unsigned k = 0; k < g_raw_tail.len; ++k) {
+        if (is_word_char(g_raw_tail.ch[k]) && (k == 0 || !is_word_char(g_raw_tail.ch[k - 1]))) {
+            if (++count == i) {
+                unsigned end = k;
+                while (end < g_raw_tail.len && is_word_char(g_raw_tail.ch[end])) ++end;
+                return text_from_bytes(&g_raw_tail.ch[k], end - k);
+            }
+        }
+    }
+    return Text255{};
+}
+
+bool out_flush() {
+    if (g_out_fill > 0 && !g_out_failed) {
+        if (!plat::write(plat::kStdout, g_out, g_out_fill)) g_out_failed = true;
+    }
+    g_out_fill = 0;
+    return !g_out_failed;
+}
+
+void out_bytes(const unsigned char* p, unsigned long n) {
+    while (n > 0) {
+        if (g_out_fill == sizeof g_out) out_flush();
+        unsigned long room = sizeof g_out - g_out_fill;
+        unsigned long take = n < room ? n : room;
+        for (unsigned long i = 0; i < take; ++i) g_out[g_out_fill + i] = p[i];
+        g_out_fill += take;
+        p += take;
+        n -= take;
+    }
+}
+
+void out_text(const Text255& t) { out_bytes(t.ch, t.len); }
+
+void out_line_end() {
+    static constexpr unsigned char kCrLf[] = {13, 10};
+    out_bytes(kCrLf, 2);
+}
+
+void out_line(const Text255& t) {
+    out_text(t);
+    out_line_end();
+}
+
+bool out_failed() { return g_out_failed; }
+
+void exit_with_error(unsigned code, const Text255& banner) {
+    // Result lines written so far go out first, so they stand before the report.
+    bool flushed = out_flush();
+    if (code <= 2 && !flushed) code = kWriteError;
+    if (code > 2) {
+        error_line(banner);
+        Text255 message = text_from("  Error : ");
+        if (code <= kNoEnvironment) text_append(message, text_from(kMessages[code - 3]));
+        error_line(message);
+        error_line(text_from("  Execution aborted."));
+    }
+    plat::exit_process(static_cast<int>(code));
+}
+
+void finish_program(const Text255& banner) { exit_with_error(0, banner); }
+
+void exit_with_syntax(const SyntaxLines& syntax, const Text255& banner) {
+    out_line(banner);
+    out_line_end();
+    for (unsigned i = 0; i < syntax.count; ++i) out_line(syntax.line[i]);
+    out_flush();
+
+    // The help program stands in the directory of this program; it gets the marker
+    // word, this program's file name and "/?".
+    char path[4096];
+    unsigned long n = plat::own_path(path, sizeof path - 1);
+    unsigned long dir_end = n;
+    while (dir_end > 0 && !plat::is_path_separator(path[dir_end - 1])) --dir_end;
+    char name[256];
+    unsigned long name_len = 0;
+    for (unsigned long i = dir_end; i < n && name_len < sizeof name - 1; ++i) name[name_len++] = path[i];
+    name[name_len] = 0;
+    unsigned long k = dir_end;
+    for (const char* h = plat::kHelpProgramName; *h != 0 && k < sizeof path - 1; ++h) path[k++] = *h;
+    path[k] = 0;
+    if (n > 0) {
+        const char* args[] = {kMarkerWord, name, "/?"};
+        plat::run_program(path, args, 3);
+    }
+    plat::exit_process(0);
+}

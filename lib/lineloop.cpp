@@ -1,0 +1,136 @@
+#include "lineloop.h"
+
+namespace {
+
+constexpr unsigned char kCr = 13;
+constexpr unsigned char kLf = 10;
+constexpr unsigned char kCtrlZ = 26;
+
+unsigned char g_buffers[3][plat::kStreamBuffer];
+LineReader g_readers[3] = {
+    {plat::kStdin, 0, 0, false, false, false, g_buffers[0]},
+    {plat::kNoHandle, 0, 0, true, false, false, g_buffers[1]},
+    {plat::kNoHandle, 0, 0, true, false, false, g_buffers[2]},
+};
+
+// Makes sure unread bytes are in the buffer; false at the end or on a failed read.
+bool fill_buffer(LineReader& r) {
+    if (r.pos < r.fill) return true;
+    if (r.ended || r.failed) return false;
+    long n = plat::read(r.handle, r.buf, plat::kStreamBuffer);
+    r.pos = 0;
+    r.fill = 0;
+    if (n < 0) {
+        r.failed = true;
+        return false;
+    }
+    if (n == 0) {
+        r.ended = true;
+        return false;
+    }
+    r.fill = static_cast<unsigned long>(n);
+    return true;
+}
+
+// Offset of the first CR or Ctrl-Z in p[0..n), or n.
+unsigned long find_line_stop(const unsigned char* p, unsigned long n) {
+    for (unsigned long i = 0; i < n; ++i) {
+        if (p[i] == kCr || p[i] == kCtrlZ) return i;
+    }
+    return n;
+}
+
+}  // namespace
+
+LineReader& stdin_reader() { return g_readers[0]; }
+LineReader& companion_reader(unsigned slot) { return g_readers[1 + (slot & 1)]; }
+
+bool reader_open(LineReader& r, const Text255& name) {
+    r.handle = plat::open_read(name.ch, name.len);
+    r.pos = r.fill = 0;
+    r.ended = r.handle == plat::kNoHandle;
+    r.failed = false;
+    r.skip_lf = false;
+    return r.handle != plat::kNoHandle;
+}
+
+void reader_close(LineReader& r) {
+    if (r.handle != plat::kNoHandle) plat::close(r.handle);
+    r.handle = plat::kNoHandle;
+    r.ended = true;
+}
+
+bool reader_at_end(LineReader& r) {
+    for (;;) {
+        if (!fill_buffer(r)) return true;
+        unsigned char c = r.buf[r.pos];
+        if (r.skip_lf) {
+            r.skip_lf = false;
+            if (c == kLf) {
+                ++r.pos;
+                continue;
+            }
+        }
+        if (c == kCtrlZ) r.ended = true;
+        return r.ended;
+    }
+}
+
+bool reader_read_line(LineReader& r, Text255& line) {
+    line.len = 0;
+    if (reader_at_end(r)) return !r.failed;
+    for (;;) {
+        if (!fill_buffer(r)) return !r.failed;  // the last line needs no line end
+        const unsigned char* p = r.buf + r.pos;
+        unsigned long avail = r.fill - r.pos;
+        unsigned long stop = find_line_stop(p, avail);
+        text_append(line, p, stop);
+        if (stop == avail) {
+            r.pos = r.fill;
+            continue;
+        }
+        if (p[stop] == kCr) {
+            r.pos += stop + 1;
+            r.skip_lf = true;
+        } else {
+            r.pos += stop;  // Ctrl-Z: the input ends here
+            r.ended = true;
+        }
+        return true;
+    }
+}
+
+void loop_open(const Companion* files, unsigned n, const Text255& banner) {
+    for (unsigned i = 0; i < n; ++i) {
+        if (!reader_open(companion_reader(i), files[i].name)) exit_with_error(files[i].code, banner);
+    }
+}
+
+bool loop_next(const Companion* files, unsigned n, const Text255& banner, Text255& line,
+               Text255* companion_lines) {
+    LineReader& in = stdin_reader();
+    if (reader_at_end(in)) {
+        if (in.failed) exit_with_error(kReadError, banner);
+        return false;
+    }
+    if (!reader_read_line(in, line)) exit_with_error(kReadError, banner);
+    for (unsigned i = 0; i < n; ++i) {
+        LineReader& r = companion_reader(i);
+        companion_lines[i].len = 0;
+        if (reader_at_end(r)) {
+            if (r.failed) exit_with_error(files[i].code, banner);
+            continue;
+        }
+        if (!reader_read_line(r, companion_lines[i])) exit_with_error(files[i].code, banner);
+    }
+    return true;
+}
+
+void loop_write(const Text255& result, const Text255& banner) {
+    out_line(result);
+    if (out_failed()) exit_with_error(kWriteError, banner);
+}
+
+void loop_close(unsigned n) {
+    for (unsigned i = 0; i < n; ++i) reader_close(companion_reader(i));
+}

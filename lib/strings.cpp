@@ -1,0 +1,149 @@
+#include "strings.h"
+
+Text255 text_from_bytes(const unsigned char* p, unsigned long n) {
+    Text255 t{};
+    text_append(t, p, n);
+    return t;
+}
+
+void text_append(Text255& t, const unsigned char* p, unsigned long n) {
+    unsigned long room = kTextMax - t.len;
+    if (n > room) n = room;
+    for (unsigned long i = 0; i < n; ++i) t.ch[t.len + i] = p[i];
+    t.len = static_cast<unsigned char>(t.len + n);
+}
+
+void text_append(Text255& t, unsigned char c) {
+    if (t.len < kTextMax) t.ch[t.len++] = c;
+}
+
+void text_append(Text255& t, const Text255& tail) { text_append(t, tail.ch, tail.len); }
+
+Text255 text_slice(const Text255& t, unsigned pos, unsigned n) {
+    if (pos == 0 || pos > t.len) return Text255{};
+    unsigned rest = t.len - pos + 1;
+    return text_from_bytes(&t.ch[pos - 1], n < rest ? n : rest);
+}
+
+bool text_equal(const Text255& a, const Text255& b) {
+    return a.len == b.len && compare_block(a.ch, b.ch, a.len) == 0;
+}
+
+bool text_equal(const Text255& a, const char* s) {
+    unsigned i = 0;
+    for (; s[i] != 0; ++i) {
+        if (i >= a.len || a.ch[i] != static_cast<unsigned char>(s[i])) return false;
+    }
+    return i == a.len;
+}
+
+unsigned find_char(unsigned char c, const unsigned char* p, unsigned n) {
+    for (unsigned i = 0; i < n; ++i) {
+        if (p[i] == c) return i + 1;
+    }
+    return 0;
+}
+
+unsigned find_char_back(unsigned char c, const unsigned char* p, unsigned n) {
+    for (unsigned i = n; i > 0; --i) {
+        if (p[i - 1] == c) return i;
+    }
+    return 0;
+}
+
+unsigned char compare_block(const unsigned char* a, const unsigned char* b, unsigned n) {
+    for (unsigned i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return a[i] > b[i] ? 1 : 255;
+    }
+    return 0;
+}
+
+unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {
+    if (sub.len == 0 || from == 0 || sub.len > text.len) return 0;
+    // k runs over the possible starts; find_char jumps to the next first character.
+    for (unsigned k = from; k + sub.len - 1 <= text.len;) {
+        unsigned hit = find_char(sub.ch[0], &text.ch[k - 1], text.len - sub.len + 2 - k);
+        if (hit == 0) return 0;
+        k += hit - 1;
+        if (compare_block(sub.ch, &text.ch[k - 1], sub.len) == 0) return k;
+        ++k;
+    }
+    return 0;
+}
+
+unsigned char find_last(const Text255& sub, const Text255& text) {
+    if (sub.len == 0 || sub.len > text.len) return 0;
+    unsigned k = text.len - sub.len + 1;
+    while (k > 0) {
+        k = find_char_back(sub.ch[0], text.ch, k);
+        if (k > 0 && compare_block(sub.ch, &text.ch[k - 1], sub.len) == 0) {
+            return static_cast<unsigned char>(k);
+        }
+        if (k > 0) --k;
+    }
+    return 0;
+}
+
+Text255 strip_leading(const Text255& text, unsigned char c) { return strip_run_at(text, 1, c); }
+
+Text255 strip_trailing(const Text255& text, unsigned char c) {
+    unsigned n = text.len;
+    while (n > 0 && text.ch[n - 1] == c) --n;
+    return text_from_bytes(text.ch, n);
+}
+
+Text255 strip_run_at(const Text255& text, unsigned pos, unsigned char c) {
+    if (pos == 0 || pos > text.len) return text;
+    unsigned skip = pos - 1;
+    while (skip < text.len && text.ch[skip] == c) ++skip;
+    Text255 r = text_from_bytes(text.ch, pos - 1);
+    text_append(r, &text.ch[skip], text.len - skip);
+    return r;
+}
+
+Text255 remove_char(const Text255& text, unsigned char c) {
+    Text255 r{};
+    for (unsigned i = 0; i < text.len; ++i) {
+        if (text.ch[i] != c) r.ch[r.len++] = text.ch[i];
+    }
+    return r;
+}
+
+namespace {
+
+// fill_before copies of fill, n characters of text from offset, then fill up to width.
+Text255 field(const Text255& text, unsigned width, unsigned char fill, unsigned fill_before,
+              unsigned offset, unsigned n) {
+    if (width > kTextMax) width = kTextMax;
+    Text255 r = repeat_char(fill_before, fill);
+    text_append(r, &text.ch[offset], n);
+    while (r.len < width) r.ch[r.len++] = fill;
+    return r;
+}
+
+}  // namespace
+
+Text255 pad_left(const Text255& text, unsigned width, unsigned char fill) {
+    if (width > text.len) return field(text, width, fill, width - text.len, 0, text.len);
+    return field(text, width, fill, 0, text.len - width, width);
+}
+
+Text255 pad_right(const Text255& text, unsigned width, unsigned char fill) {
+    if (width > text.len) return field(text, width, fill, 0, 0, text.len);
+    return field(text, width, fill, 0, 0, width);
+}
+
+Text255 pad_center(const Text255& text, unsigned width, unsigned char fill) {
+    if (width > text.len) return field(text, width, fill, (width - text.len) / 2, 0, text.len);
+    return field(text, width, fill, 0, (text.len - width) / 2, width);
+}
+
+Text255 repeat_char(unsigned n, unsigned char c) {
+    Text255 r{};
+    if (n > kTextMax) n = kTextMax;
+    for (unsigned i = 0; i < n; ++i) r.ch[i] = c;
+    r.len = static_cast<unsigned char>(n);
+    return r;
+}
+
+bool is_single_char(const Text255& text) { return text.len == 1; }

@@ -1,0 +1,127 @@
+// The operating-system layer for Linux and other POSIX systems.
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+
+extern char** environ;
+
+namespace plat {
+
+const char kHelpProgramName[] = "TxHelp";
+
+namespace {
+int g_argc = 0;
+char** g_argv = nullptr;
+}  // namespace
+
+void take_arguments(int argc, char** argv) {
+    g_argc = argc;
+    g_argv = argv;
+    // A closed pipe on standard output is a write failure, not a silent death.
+    signal(SIGPIPE, SIG_IGN);
+}
+
+unsigned long raw_command_tail(unsigned char* buf, unsigned long cap) {
+    unsigned long n = 0;
+    for (int i = 1; i < g_argc && n < cap; ++i) {
+        if (i > 1) buf[n++] = ' ';
+        for (const char* p = g_argv[i]; *p != 0 && n < cap; ++p) buf[n++] = static_cast<unsigned char>(*p);
+    }
+    return n;
+}
+
+unsigned long own_path(char* buf, unsigned long cap) {
+    ssize_t n = readlink("/proc/self/exe", buf, cap);
+    if (n > 0 && static_cast<unsigned long>(n) < cap) return static_cast<unsigned long>(n);
+    unsigned long k = 0;
+    if (g_argc > 0 && g_argv[0] != nullptr) {
+        for (const char* p = g_argv[0]; *p != 0 && k < cap; ++p) buf[k++] = *p;
+    }
+    return k;
+}
+
+bool is_path_separator(char c) { return c == '/'; }
+
+bool run_program(const char* path, const char* const* args, int arg_count) {
+    char* argv[8];
+    if (arg_count > 6) return false;
+    argv[0] = const_cast<char*>(path);
+    for (int i = 0; i < arg_count; ++i) argv[i + 1] = const_cast<char*>(args[i]);
+    argv[arg_count + 1] = nullptr;
+    pid_t pid;
+    if (posix_spawn(&pid, path, nullptr, nullptr, argv, environ) != 0) return false;
+    int status;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+Handle open_read(const unsigned char* name, unsigned long len) {
+    char path[4096];
+    if (len == 0 || len >= sizeof path) return kNoHandle;
+    for (unsigned long i = 0; i < len; ++i) {
+        if (name[i] == 0) return kNoHandle;  // a zero byte cannot be part of a file name
+        path[i] = static_cast<char>(name[i]);
+    }
+    path[len] = 0;
+    int fd;
+    do {
+        fd = open(path, O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? kNoHandle : fd;
+}
+
+long read(Handle h, void* buf, unsigned long n) {
+    for (;;) {
+        ssize_t r = ::read(h, buf, n);
+        if (r >= 0) return static_cast<long>(r);
+        if (errno != EINTR) return -1;
+    }
+}
+
+bool write(Handle h, const void* buf, unsigned long n) {
+    const char* p = static_cast<const char*>(buf);
+    while (n > 0) {
+        ssize_t r = ::write(h, p, n);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += r;
+        n -= static_cast<unsigned long>(r);
+    }
+    return true;
+}
+
+void close(Handle h) { ::close(h); }
+
+int device_kind(Handle h) {
+    struct stat st;
+    if (fstat(h, &st) != 0) return 5;
+    if (!S_ISCHR(st.st_mode)) return 3;
+    if (isatty(h)) return 0;
+    struct stat null_st;
+    if (stat("/dev/null", &null_st) == 0 && st.st_rdev == null_st.st_rdev) return 1;
+    return 4;
+}
+
+unsigned long read_console_line(unsigned char* buf, unsigned long max) {
+    // Plain line input; the terminal editor replaces this.
+    unsigned long n = 0;
+    unsigned char c;
+    while (read(kStdin, &c, 1) == 1 && c != '\n' && c != '\r') {
+        if (n < max) buf[n++] = c;
+    }
+    return n;
+}
+
+void exit_process(int code) { _exit(code); }
+
+}  // namespace plat
