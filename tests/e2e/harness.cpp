@@ -90,6 +90,8 @@ Result run(const Case& c) {
     int pipefd[2] = {-1, -1};
     if (c.output == Output::Pipe || c.output == Output::ClosedPipe) {
         if (pipe(pipefd) != 0) ADD_FAILURE() << "pipe failed";
+        // No reader at all, so the program's first write fails.
+        if (c.output == Output::ClosedPipe) close(pipefd[0]);
     }
 
     pid_t pid = fork();
@@ -104,7 +106,7 @@ Result run(const Case& c) {
         if (c.output == Output::DevFull) out = open("/dev/full", O_WRONLY);
         if (c.output == Output::Pipe || c.output == Output::ClosedPipe) {
             out = pipefd[1];
-            close(pipefd[0]);
+            if (c.output == Output::Pipe) close(pipefd[0]);
         }
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) _exit(121);
@@ -118,9 +120,7 @@ Result run(const Case& c) {
     Result r{};
     if (pipefd[1] >= 0) {
         close(pipefd[1]);
-        if (c.output == Output::ClosedPipe) {
-            close(pipefd[0]);
-        } else {
+        if (c.output == Output::Pipe) {
             char buf[65536];
             ssize_t n;
             while ((n = read(pipefd[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
