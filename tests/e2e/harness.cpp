@@ -134,6 +134,8 @@ Result run(const Case& c) {
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (c.output == Output::File) r.out = read_file(out_path);
     r.err = read_file(err_path);
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
     return r;
 }
 
