@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -34,8 +35,7 @@ std::string scratch_dir() {
     std::string base = TX_SCRATCH_DIR;
     mkdir(base.c_str(), 0755);
     std::string dir = base + "/" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot clear " << dir;
+    std::filesystem::remove_all(dir);
     mkdir(dir.c_str(), 0755);
     return dir;
 }
@@ -70,8 +70,7 @@ Result run(const Case& c) {
         mkdir(alone.c_str(), 0755);
         std::string linked = alone + "/" + c.program;
         if (link(program.c_str(), linked.c_str()) != 0) {
-            std::string cmd = "cp '" + program + "' '" + linked + "'";
-            if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot copy " << program;
+            std::filesystem::copy_file(program, linked);
         }
         program = linked;
     }
@@ -90,6 +89,8 @@ Result run(const Case& c) {
     int pipefd[2] = {-1, -1};
     if (c.output == Output::Pipe || c.output == Output::ClosedPipe) {
         if (pipe(pipefd) != 0) ADD_FAILURE() << "pipe failed";
+        // No reader at all, so the program's first write fails.
+        if (c.output == Output::ClosedPipe) close(pipefd[0]);
     }
 
     pid_t pid = fork();
@@ -104,7 +105,7 @@ Result run(const Case& c) {
         if (c.output == Output::DevFull) out = open("/dev/full", O_WRONLY);
         if (c.output == Output::Pipe || c.output == Output::ClosedPipe) {
             out = pipefd[1];
-            close(pipefd[0]);
+            if (c.output == Output::Pipe) close(pipefd[0]);
         }
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) _exit(121);
@@ -118,9 +119,7 @@ Result run(const Case& c) {
     Result r{};
     if (pipefd[1] >= 0) {
         close(pipefd[1]);
-        if (c.output == Output::ClosedPipe) {
-            close(pipefd[0]);
-        } else {
+        if (c.output == Output::Pipe) {
             char buf[65536];
             ssize_t n;
             while ((n = read(pipefd[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
@@ -134,6 +133,7 @@ Result run(const Case& c) {
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (c.output == Output::File) r.out = read_file(out_path);
     r.err = read_file(err_path);
+    std::filesystem::remove_all(dir);
     return r;
 }
 

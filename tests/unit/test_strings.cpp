@@ -1,5 +1,107 @@
 #include <gtest/gtest.h>
 
 #include "lib/strings.h"
+#include "support.h"
 
-TEST(Strings, Placeholder) { EXPECT_EQ(text_from("ab").len, 2); }
+namespace {
+
+TEST(Strings, TextIsCutAt255) {
+    Text255 t = T(std::string(300, 'x'));
+    EXPECT_EQ(t.len, 255);
+    text_append(t, 'y');
+    EXPECT_EQ(t.len, 255);
+    EXPECT_EQ(S(text_filled("ab", 5, true)), "ab   \r\n");
+    EXPECT_EQ(S(text_filled("abcdef", 3)), "abcdef");
+    EXPECT_EQ(S(text_slice(T("abcdef"), 5, 10)), "ef");
+    EXPECT_EQ(S(text_slice(T("abcdef"), 7, 1)), "");
+    EXPECT_EQ(S(text_slice(T("abcdef"), 0, 3)), "");
+}
+
+TEST(Strings, Searching) {
+    struct {
+        const char* sub;
+        const char* text;
+        unsigned last;
+        unsigned first;
+    } cases[] = {
+        {"ab", "abcab", 4, 1}, {"ab", "ab", 1, 1},   {"aa", "aaa", 2, 1},
+        {"x", "abc", 0, 0},    {"", "abc", 0, 0},    {"abcd", "abc", 0, 0},
+        {"c", "abc", 3, 3},    {"ab", "xaxab", 4, 4}, {"", "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(find_last(T(c.sub), T(c.text)), c.last) << c.sub << " in " << c.text;
+        EXPECT_EQ(find_first(T(c.sub), T(c.text)), c.first) << c.sub << " in " << c.text;
+    }
+    EXPECT_EQ(find_first(T("ab"), T("abcab"), 2), 4u);
+    EXPECT_EQ(find_first(T("ab"), T("abcab"), 5), 0u);
+    EXPECT_EQ(find_first(T("b"), T("abcab"), 5), 5u);
+    std::string line(255, 'a');
+    EXPECT_EQ(find_first(T("a"), T(line), 255), 255u);
+    EXPECT_EQ(find_last(T("a"), T(line)), 255u);
+
+    const unsigned char abc[] = {'a', 'b', 'c', 'b'};
+    EXPECT_EQ(find_char('b', abc, 4), 2u);
+    EXPECT_EQ(find_char_back('b', abc, 4), 4u);
+    EXPECT_EQ(find_char_back('b', abc, 3), 2u);
+    EXPECT_EQ(find_char('b', abc, 0), 0u);
+    EXPECT_EQ(find_char_back('a', abc, 0), 0u);
+}
+
+TEST(Strings, CompareBlock) {
+    auto cmp = [](const char* a, const char* b, unsigned n) {
+        return compare_block(reinterpret_cast<const unsigned char*>(a),
+                             reinterpret_cast<const unsigned char*>(b), n);
+    };
+    EXPECT_EQ(cmp("abc", "abd", 3), 255);
+    EXPECT_EQ(cmp("abd", "abc", 3), 1);
+    EXPECT_EQ(cmp("abx", "aby", 2), 0);
+    EXPECT_EQ(cmp("\xc8", "A", 1), 1);  // bytes compare unsigned
+    EXPECT_EQ(cmp("a", "b", 0), 0);
+}
+
+TEST(Strings, Stripping) {
+    struct {
+        std::string got, want;
+    } cases[] = {
+        {S(strip_leading(T("   x"), ' ')), "x"},
+        {S(strip_trailing(T("x  "), ' ')), "x"},
+        {S(strip_leading(T("   "), ' ')), ""},
+        {S(strip_trailing(T("   "), ' ')), ""},
+        {S(strip_leading(T(""), ' ')), ""},
+        {S(strip_run_at(T("ab---cd"), 3, '-')), "abcd"},
+        {S(strip_run_at(T("ab---cd"), 4, '-')), "ab-cd"},
+        {S(strip_run_at(T("ab---cd"), 2, '-')), "ab---cd"},
+        {S(strip_run_at(T("ab---"), 3, '-')), "ab"},
+        {S(strip_run_at(T("abc"), 4, '-')), "abc"},
+        {S(strip_run_at(T("abc"), 0, '-')), "abc"},
+        {S(strip_run_at(T("--a"), 1, '-')), "a"},
+        {S(remove_char(T("a-b-c"), '-')), "abc"},
+        {S(remove_char(T("---"), '-')), ""},
+        {S(remove_char(T(""), '-')), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(Strings, Fields) {
+    struct {
+        std::string got, want;
+    } cases[] = {
+        {S(pad_left(T("abc"), 5, '0')), "00abc"},     {S(pad_left(T("abcdef"), 4, '0')), "cdef"},
+        {S(pad_right(T("abc"), 5, '0')), "abc00"},    {S(pad_right(T("abcdef"), 4, '0')), "abcd"},
+        {S(pad_center(T("abc"), 6, '0')), "0abc00"},  {S(pad_center(T("abc"), 7, '0')), "00abc00"},
+        {S(pad_center(T("abcdef"), 3, '0')), "bcd"},  {S(pad_center(T("abcdef"), 4, '0')), "bcde"},
+        {S(pad_center(T("abcdefg"), 4, '0')), "bcde"}, {S(pad_center(T("abc"), 10, '#')), "###abc####"},
+        {S(pad_left(T("abc"), 0, '0')), ""},          {S(pad_right(T("abc"), 0, '0')), ""},
+        {S(pad_center(T("abc"), 0, '0')), ""},        {S(pad_center(T("abc"), 3, '0')), "abc"},
+        {S(pad_left(T(""), 3, ' ')), "   "},          {S(pad_right(T("x"), 255, '.')), "x" + std::string(254, '.')},
+        {S(repeat_char(0, 'x')), ""},                 {S(repeat_char(3, '-')), "---"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+    EXPECT_EQ(repeat_char(255, 'c').len, 255);
+    EXPECT_EQ(pad_center(T("a"), 255, ' ').len, 255);
+    EXPECT_FALSE(is_single_char(T("")));
+    EXPECT_TRUE(is_single_char(T("x")));
+    EXPECT_FALSE(is_single_char(T("xy")));
+}
+
+}  // namespace

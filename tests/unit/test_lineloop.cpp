@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "lib/lineloop.h"
+#include "support.h"
+
+namespace {
+
+// Every line a companion reader gives for a file holding bytes.
+std::vector<std::string> lines_of(const std::string& bytes) {
+    char name[] = "/tmp/lineloop-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) return {"mkstemp failed"};
+    close(fd);
+    std::ofstream(name, std::ios::binary) << bytes;
+    LineReader& r = companion_reader(0);
+    std::vector<std::string> lines;
+    EXPECT_TRUE(reader_open(r, T(name)));
+    Text255 line;
+    while (!reader_at_end(r)) {
+        EXPECT_TRUE(reader_read_line(r, line));
+        lines.push_back(S(line));
+        if (lines.size() > 100000) break;
+    }
+    EXPECT_FALSE(r.failed);
+    reader_close(r);
+    std::remove(name);
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(LineLoop, LineFormat) {
+    std::string long_line(300, 'x');
+    struct {
+        const char* name;
+        std::string bytes;
+        Lines want;
+    } cases[] = {
+        {"empty input", "", {}},
+        {"cr lf", "ab\r\ncd\r\n", {"ab", "cd"}},
+        {"cr alone", "ab\rcd\r", {"ab", "cd"}},
+        {"lone lf is a character", "ab\ncd\n", {"ab\ncd\n"}},
+        {"lf cr", "ab\n\rcd", {"ab\n", "cd"}},
+        {"cr cr lf", "a\r\r\nb", {"a", "", "b"}},
+        {"cr lf lf", "a\r\n\nb", {"a", "\nb"}},
+        {"last line without end", "ab\r\ncd", {"ab", "cd"}},
+        {"empty lines", "\r\n\r\n\r\n", {"", "", ""}},
+        {"ctrl-z first", "\x1a" "ab\r\n", {}},
+        {"ctrl-z mid line", "ab\r\ncd\x1a" "ef\r\ngh\r\n", {"ab", "cd"}},
+        {"ctrl-z after line end", "ab\r\n\x1a\r\n", {"ab"}},
+        {"ctrl-z after cr", "ab\r\x1a\nx", {"ab"}},
+        {"300 characters", long_line + "\r\nnext\r\n", {std::string(255, 'x'), "next"}},
+        {"300 characters then ctrl-z", long_line + "\x1a", {std::string(255, 'x')}},
+        {"zero bytes", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+        {"every byte", std::string("\x01\xff\x7f\t"), {"\x01\xff\x7f\t"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes), c.want) << c.name;
+}
+
+TEST(LineLoop, LinesAcrossBufferBoundaries) {
+    // A CR as the buffer's last byte and its LF as the next buffer's first.
+    std::string bytes(plat::kStreamBuffer - 1, 'a');
+    bytes += "\r\nb\r\n";
+    Lines got = lines_of(bytes);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], std::string(255, 'a'));
+    EXPECT_EQ(got[1], "b");
+
+    std::string many;
+    for (int i = 0; i < 30000; ++i) many += "line" + std::to_string(i) + "\r\n";
+    got = lines_of(many);
+    ASSERT_EQ(got.size(), 30000u);
+    EXPECT_EQ(got[29999], "line29999");
+}
+
+TEST(LineLoop, MissingFileDoesNotOpen) {
+    EXPECT_FALSE(reader_open(companion_reader(1), T("/nonexistent/file")));
+    EXPECT_TRUE(reader_at_end(companion_reader(1)));
+    EXPECT_FALSE(reader_open(companion_reader(1), T(std::string("a\0b", 3))));
+}
+
+}  // namespace
