@@ -5,7 +5,14 @@
 #include "lib/strings.h"
 
 // The comparison operators, numbered as in the operator table.
-enum CompareOp : unsigned char { kEqual = 1, kNotEqual, kLess, kGreater, kLessEqual, kGreaterEqual };
+enum CompareOp : unsigned char {
+    kEqual = 1,
+    kNotEqual,
+    kLess,
+    kGreater,
+    kLessEqual,
+    kGreaterEqual
+};
 
 // text with every TAB made a blank and every run of blanks made one blank; a run at
 // either end stays as one blank.
@@ -33,12 +40,19 @@ inline bool compare_line(const Text255& line, const Text255& search, unsigned ch
         order = line.len < search.len ? -1 : 1;
     }
     switch (op) {
-    case kEqual: return order == 0;
-    case kNotEqual: return order != 0;
-    case kLess: return order < 0;
-    case kGreater: return order > 0;
-    case kLessEqual: return order <= 0;
-    case kGreaterEqual: return order >= 0;
-    default: return false;
+        case kEqual:
+            return order == 0;
+        case kNotEqual:
+            return order != 0;
+        case kLess:
+            return order < 0;
+        case kGreater:
+            return order > 0;
+        case kLessEqual:
+            return order <= 0;
+        case kGreaterEqual:
+            return order >= 0;
+        default:
+            return false;
     }
 }

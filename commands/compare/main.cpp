@@ -11,8 +11,8 @@ namespace {
 constexpr Text255 kBanner = make_banner("TxJudge", "1.0");
 constexpr Text255 kSyntaxText[] = {
     text_filled("Syntax:", kSyntaxWidth),
-    text_filled("  TXJUDGE <CmpStr> <SearchStr|FileName> [IGNORECASE|/I] [SKIPBLANKS|/W]", kSyntaxWidth,
-                true),
+    text_filled("  TXJUDGE <CmpStr> <SearchStr|FileName> [IGNORECASE|/I] [SKIPBLANKS|/W]",
+                kSyntaxWidth, true),
 };
 constexpr SyntaxLines kSyntax = {kSyntaxText, 2};
 
@@ -57,22 +57,22 @@ CompareParams parse_compare_params() {
     KeywordTable table = kKeywords;
     for (unsigned i = 3; i <= n; ++i) {
         switch (find_keyword(table, upper_text(param_str(i)))) {
-        case kIgnoreCase:
-        case kSlashI:
-            p.ignore_case = true;
-            withdraw_keyword(table, kIgnoreCase);
-            withdraw_keyword(table, kSlashI);
-            break;
-        case kSkipBlanks:
-        case kSlashW:
-            p.skip_blanks = true;
-            withdraw_keyword(table, kIgnoreCase);
-            withdraw_keyword(table, kSlashI);
-            withdraw_keyword(table, kSkipBlanks);
-            withdraw_keyword(table, kSlashW);
-            break;
-        default:
-            exit_with_syntax(kSyntax, kBanner);
+            case kIgnoreCase:
+            case kSlashI:
+                p.ignore_case = true;
+                withdraw_keyword(table, kIgnoreCase);
+                withdraw_keyword(table, kSlashI);
+                break;
+            case kSkipBlanks:
+            case kSlashW:
+                p.skip_blanks = true;
+                withdraw_keyword(table, kIgnoreCase);
+                withdraw_keyword(table, kSlashI);
+                withdraw_keyword(table, kSkipBlanks);
+                withdraw_keyword(table, kSlashW);
+                break;
+            default:
+                exit_with_syntax(kSyntax, kBanner);
         }
     }
     return p;
@@ -94,12 +94,13 @@ int main(int argc, char** argv) {
     const Companion file = {params.search_text, kFileError};
     bool any_true = false;
     bool any_false = false;
-    line_loop(kBanner, &file, params.is_file ? 1 : 0, [&](const Text255& line, const Text255* companion) {
-        const Text255 search = params.is_file ? prepare(companion[0], params) : literal;
-        const bool holds = compare_line(prepare(line, params), search, params.compare_op);
-        (holds ? any_true : any_false) = true;
-        return text_from(holds ? "0" : "1");
-    });
+    line_loop(kBanner, &file, params.is_file ? 1 : 0,
+              [&](const Text255& line, const Text255* companion) {
+                  const Text255 search = params.is_file ? prepare(companion[0], params) : literal;
+                  const bool holds = compare_line(prepare(line, params), search, params.compare_op);
+                  (holds ? any_true : any_false) = true;
+                  return text_from(holds ? "0" : "1");
+              });
     // Every comparison held: 0; none held, or there was no line: 1; mixed: 2.
     exit_with_error(any_true && any_false ? 2 : (any_true ? 0 : 1), kBanner);
 }

@@ -25,8 +25,8 @@ struct KeepParams {
     Text255 search_text;  // the decoded literal, or the companion file's name
     bool is_file;
     bool included;
-    bool from_left;       // false for a negative start position
-    unsigned start_pos;   // magnitude of the start position, 1..255
+    bool from_left;      // false for a negative start position
+    unsigned start_pos;  // magnitude of the start position, 1..255
     bool ignore_case;
 };
 
@@ -52,35 +52,36 @@ KeepParams parse_keep_params() {
     // in the order INCLUDED, FROM, IGNORECASE or /I.
     for (unsigned i = 3; i <= n;) {
         switch (find_keyword(table, upper_text(param_str(i)))) {
-        case kIncluded:
-            p.included = true;
-            withdraw_keyword(table, kIncluded);
-            i += 1;
-            break;
-        case kFrom: {
-            if (i == n) exit_with_syntax(kSyntax, kBanner);
-            const long value = text_to_integer(param_str(i + 1));
-            if (conversion_status() != 0 || value == 0) exit_with_syntax(kSyntax, kBanner);
-            p.from_left = value > 0;
-            // Bounded before negating, so the most negative value cannot overflow.
-            const long bounded = value < -255 ? -255 : value;
-            p.start_pos = static_cast<unsigned>(min_long(bounded < 0 ? -bounded : bounded, 255));
-            withdraw_keyword(table, kIncluded);
-            withdraw_keyword(table, kFrom);
-            i += 2;
-            break;
-        }
-        case kIgnoreCase:
-        case kSlashI:
-            p.ignore_case = true;
-            withdraw_keyword(table, kIncluded);
-            withdraw_keyword(table, kFrom);
-            withdraw_keyword(table, kIgnoreCase);
-            withdraw_keyword(table, kSlashI);
-            i += 1;
-            break;
-        default:
-            exit_with_syntax(kSyntax, kBanner);
+            case kIncluded:
+                p.included = true;
+                withdraw_keyword(table, kIncluded);
+                i += 1;
+                break;
+            case kFrom: {
+                if (i == n) exit_with_syntax(kSyntax, kBanner);
+                const long value = text_to_integer(param_str(i + 1));
+                if (conversion_status() != 0 || value == 0) exit_with_syntax(kSyntax, kBanner);
+                p.from_left = value > 0;
+                // Bounded before negating, so the most negative value cannot overflow.
+                const long bounded = value < -255 ? -255 : value;
+                p.start_pos =
+                    static_cast<unsigned>(min_long(bounded < 0 ? -bounded : bounded, 255));
+                withdraw_keyword(table, kIncluded);
+                withdraw_keyword(table, kFrom);
+                i += 2;
+                break;
+            }
+            case kIgnoreCase:
+            case kSlashI:
+                p.ignore_case = true;
+                withdraw_keyword(table, kIncluded);
+                withdraw_keyword(table, kFrom);
+                withdraw_keyword(table, kIgnoreCase);
+                withdraw_keyword(table, kSlashI);
+                i += 1;
+                break;
+            default:
+                exit_with_syntax(kSyntax, kBanner);
         }
     }
     return p;
@@ -113,11 +114,14 @@ int main(int argc, char** argv) {
     library_startup(argc, argv);
     parse_command_tail();
     const KeepParams params = parse_keep_params();
-    const Text255 literal = params.ignore_case ? upper_text(params.search_text) : params.search_text;
+    const Text255 literal =
+        params.ignore_case ? upper_text(params.search_text) : params.search_text;
     const Companion file = {params.search_text, kFileError};
-    line_loop(kBanner, &file, params.is_file ? 1 : 0, [&](const Text255& line, const Text255* companion) {
-        if (!params.is_file) return keep_part(line, literal, params);
-        return keep_part(line, params.ignore_case ? upper_text(companion[0]) : companion[0], params);
-    });
+    line_loop(kBanner, &file, params.is_file ? 1 : 0,
+              [&](const Text255& line, const Text255* companion) {
+                  if (!params.is_file) return keep_part(line, literal, params);
+                  return keep_part(
+                      line, params.ignore_case ? upper_text(companion[0]) : companion[0], params);
+              });
     finish_program(kBanner);
 }

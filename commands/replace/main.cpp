@@ -9,8 +9,8 @@ namespace {
 constexpr Text255 kBanner = make_banner("TxSwap", "1.0");
 constexpr Text255 kSyntaxText[] = {
     text_filled("Syntax:", kSyntaxWidth),
-    text_filled("  TXSWAP <SearchStr|FileName1> <ReplaceStr|FileName2> [IGNORECASE|/I]", kSyntaxWidth,
-                true),
+    text_filled("  TXSWAP <SearchStr|FileName1> <ReplaceStr|FileName2> [IGNORECASE|/I]",
+                kSyntaxWidth, true),
 };
 constexpr SyntaxLines kSyntax = {kSyntaxText, 2};
 
@@ -48,7 +48,8 @@ ReplaceParams parse_replace_params() {
 // line with every occurrence of search replaced by replace, left to right. The scan
 // resumes behind each match, so matches never overlap and inserted text is never
 // searched; text outside the matches keeps the letter case of the line.
-Text255 replace_all(const Text255& line, const Text255& search, const Text255& replace, bool ignore_case) {
+Text255 replace_all(const Text255& line, const Text255& search, const Text255& replace,
+                    bool ignore_case) {
     const Text255 scan = ignore_case ? upper_text(line) : line;
     const Text255 sought = ignore_case ? upper_text(search) : search;
     Text255 result{};

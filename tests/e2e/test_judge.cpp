@@ -6,24 +6,27 @@ using namespace e2e;
 
 namespace {
 
-Case row(const char* name, int status, const std::string& tail, const std::string& in, const std::string& out) {
+Case row(const char* name, int status, const std::string& tail, const std::string& in,
+         const std::string& out) {
     return {name, status, "TxJudge", tail, in, out};
 }
 
 // A wrong command line run without the help program: only the banner and syntax lines,
 // and the exit code of a run in which every comparison held.
 Case syntax_row(const char* name, const std::string& tail) {
-    return {name,
-            0,
-            "TxJudge",
-            tail,
-            crlf("abc"),
-            syntax_display("TxJudge", {"  TXJUDGE <CmpStr> <SearchStr|FileName> [IGNORECASE|/I] [SKIPBLANKS|/W]"}),
-            "",
-            {},
-            Input::Bytes,
-            Output::File,
-            Help::Missing};
+    return {
+        name,
+        0,
+        "TxJudge",
+        tail,
+        crlf("abc"),
+        syntax_display("TxJudge",
+                       {"  TXJUDGE <CmpStr> <SearchStr|FileName> [IGNORECASE|/I] [SKIPBLANKS|/W]"}),
+        "",
+        {},
+        Input::Bytes,
+        Output::File,
+        Help::Missing};
 }
 
 std::string lines(std::initializer_list<const char*> texts) {
@@ -37,7 +40,8 @@ std::string lines(std::initializer_list<const char*> texts) {
 TEST(Judge, OperatorsAndExitCodes) {
     const std::string abc = lines({"abb", "ab", "abc", "abd", "abcd"});
     check_table({
-        row("equal_mixed_gives_2", 2, R"("=" "abc")", lines({"abc", "ABC", "abcd"}), lines({"0", "1", "1"})),
+        row("equal_mixed_gives_2", 2, R"("=" "abc")", lines({"abc", "ABC", "abcd"}),
+            lines({"0", "1", "1"})),
         row("not_equal", 2, R"("<>" "abc")", abc, lines({"0", "0", "1", "0", "0"})),
         row("less_shorter_prefix_first", 2, R"("<" "abc")", abc, lines({"0", "0", "1", "1", "1"})),
         row("greater", 2, R"(">" "abc")", abc, lines({"1", "1", "1", "0", "0"})),
@@ -57,22 +61,26 @@ TEST(Judge, ByteOrder) {
         row("folded_letter_before_underscore", 0, R"("<" "_" /I)", crlf("a"), crlf("0")),
         row("high_bytes_are_unsigned", 0, R"(">" "z")", crlf("\xc8"), crlf("0")),
         row("high_bytes_do_not_fold", 1, "\"=\" \"\xe9\" /I", crlf("\xc9"), crlf("1")),
-        row("ignorecase_equal", 2, R"("=" "abc" IGNORECASE)", lines({"abc", "ABC", "abcd"}), lines({"0", "0", "1"})),
+        row("ignorecase_equal", 2, R"("=" "abc" IGNORECASE)", lines({"abc", "ABC", "abcd"}),
+            lines({"0", "0", "1"})),
         row("ignorecase_folds_search_text", 0, R"("=" "AbC" /i)", crlf("aBc"), crlf("0")),
     });
 }
 
 TEST(Judge, SkipBlanks) {
     check_table({
-        row("runs_and_tabs_are_one_blank", 0, R"("=" "a b" SKIPBLANKS)", lines({"a  b", "a\tb", "a \t b"}),
-            lines({"0", "0", "0"})),
-        row("leading_run_stays_one_blank", 2, R"("=" "a" /W)", lines({" a", "a"}), lines({"1", "0"})),
+        row("runs_and_tabs_are_one_blank", 0, R"("=" "a b" SKIPBLANKS)",
+            lines({"a  b", "a\tb", "a \t b"}), lines({"0", "0", "0"})),
+        row("leading_run_stays_one_blank", 2, R"("=" "a" /W)", lines({" a", "a"}),
+            lines({"1", "0"})),
         row("trailing_run_stays_one_blank", 0, R"("=" "a " skipblank)", crlf("a \t  "), crlf("0")),
         row("search_text_compressed_too", 0, R"("=" "a $09 b" /W)", crlf("a b"), crlf("0")),
         row("without_option_blanks_count", 1, R"("=" "a b")", crlf("a  b"), crlf("1")),
         row("both_options", 0, R"("=" "KEY VALUE" /i /w)", crlf("key \t value"), crlf("0")),
-        row("both_options_long_forms", 0, R"("=" "a b" IGNORECASE SKIPBLANKS)", crlf("A  B"), crlf("0")),
-        row("both_options_lower_case", 0, R"("=" "a b" ignorecase skipblank)", crlf("A  B"), crlf("0")),
+        row("both_options_long_forms", 0, R"("=" "a b" IGNORECASE SKIPBLANKS)", crlf("A  B"),
+            crlf("0")),
+        row("both_options_lower_case", 0, R"("=" "a b" ignorecase skipblank)", crlf("A  B"),
+            crlf("0")),
     });
 }
 
@@ -107,16 +115,46 @@ TEST(Judge, SyntaxErrors) {
 
 TEST(Judge, CompanionFile) {
     check_table({
-        {"pairs_lines_with_input", 2, "TxJudge", R"("=" values.txt)", lines({"a", "b", "c"}),
-         lines({"0", "1", "0"}), "", {{"values.txt", lines({"a", "x", "c", "d"})}}},
-        {"shorter_file_compares_with_empty_text", 0, "TxJudge", R"(">=" values.txt)", lines({"b", "", "z"}),
-         lines({"0", "0", "0"}), "", {{"values.txt", lines({"a"})}}},
-        {"equal_beyond_shorter_file", 2, "TxJudge", R"("=" values.txt)", lines({"a", "", "z"}),
-         lines({"0", "0", "1"}), "", {{"values.txt", lines({"a"})}}},
-        {"companion_lines_prepared", 0, "TxJudge", R"("=" values.txt /I /W)", lines({"a  b"}), lines({"0"}), "",
+        {"pairs_lines_with_input",
+         2,
+         "TxJudge",
+         R"("=" values.txt)",
+         lines({"a", "b", "c"}),
+         lines({"0", "1", "0"}),
+         "",
+         {{"values.txt", lines({"a", "x", "c", "d"})}}},
+        {"shorter_file_compares_with_empty_text",
+         0,
+         "TxJudge",
+         R"(">=" values.txt)",
+         lines({"b", "", "z"}),
+         lines({"0", "0", "0"}),
+         "",
+         {{"values.txt", lines({"a"})}}},
+        {"equal_beyond_shorter_file",
+         2,
+         "TxJudge",
+         R"("=" values.txt)",
+         lines({"a", "", "z"}),
+         lines({"0", "0", "1"}),
+         "",
+         {{"values.txt", lines({"a"})}}},
+        {"companion_lines_prepared",
+         0,
+         "TxJudge",
+         R"("=" values.txt /I /W)",
+         lines({"a  b"}),
+         lines({"0"}),
+         "",
          {{"values.txt", lines({"A\tB"})}}},
-        {"companion_lines_not_decoded", 2, "TxJudge", R"("=" values.txt)", lines({"$41", "A"}),
-         lines({"0", "1"}), "", {{"values.txt", lines({"$41", "$41"})}}},
+        {"companion_lines_not_decoded",
+         2,
+         "TxJudge",
+         R"("=" values.txt)",
+         lines({"$41", "A"}),
+         lines({"0", "1"}),
+         "",
+         {{"values.txt", lines({"$41", "$41"})}}},
     });
 }
 
@@ -126,9 +164,24 @@ TEST(Judge, Failures) {
          error_report("TxJudge", 5)},
         {"missing_file_checked_on_empty_input", 5, "TxJudge", R"("=" values.txt)", "", "",
          error_report("TxJudge", 5)},
-        {"input_read_error_ends_with_3", 3, "TxJudge", R"("=" "a")", "", "", error_report("TxJudge", 3), {},
+        {"input_read_error_ends_with_3",
+         3,
+         "TxJudge",
+         R"("=" "a")",
+         "",
+         "",
+         error_report("TxJudge", 3),
+         {},
          Input::Directory},
-        {"write_error_ends_with_4", 4, "TxJudge", R"("=" "a")", crlf("a"), "", error_report("TxJudge", 4), {},
-         Input::Bytes, Output::DevFull},
+        {"write_error_ends_with_4",
+         4,
+         "TxJudge",
+         R"("=" "a")",
+         crlf("a"),
+         "",
+         error_report("TxJudge", 4),
+         {},
+         Input::Bytes,
+         Output::DevFull},
     });
 }

@@ -14,22 +14,24 @@ Case row(const char* name, const std::string& tail, const std::string& in, const
 
 // A wrong command line run without the help program: only the banner and syntax lines.
 Case syntax_row(const char* name, const std::string& tail) {
-    return {name,
-            0,
-            "TxRetain",
-            tail,
-            kLine,
-            syntax_display("TxRetain", {"  TXRETAIN <AFTER|BEFORE> <SearchStr|FileName> [INCLUDED] [FROM StartPos]",
-                                        "            [IGNORECASE|/I]"}),
-            "",
-            {},
-            Input::Bytes,
-            Output::File,
-            Help::Missing};
+    return {
+        name,
+        0,
+        "TxRetain",
+        tail,
+        kLine,
+        syntax_display("TxRetain",
+                       {"  TXRETAIN <AFTER|BEFORE> <SearchStr|FileName> [INCLUDED] [FROM StartPos]",
+                        "            [IGNORECASE|/I]"}),
+        "",
+        {},
+        Input::Bytes,
+        Output::File,
+        Help::Missing};
 }
 
-Case file_row(const char* name, const std::string& tail, const std::string& in, const std::string& out,
-              const std::string& companion) {
+Case file_row(const char* name, const std::string& tail, const std::string& in,
+              const std::string& out, const std::string& companion) {
     return {name, 0, "TxRetain", tail, in, out, "", {{"keys.txt", companion}}};
 }
 
@@ -47,10 +49,12 @@ TEST(Retain, ModesAndIncluded) {
         row("after_occurrence_at_end_is_empty", R"(AFTER "=")", crlf("key="), crlf("")),
         row("before_occurrence_at_start_is_empty", R"(BEFORE "=")", crlf("=value"), crlf("")),
         row("escaped_search_text", R"(AFTER "$3D")", kLine, crlf("beta=gamma")),
-        row("one_line_per_input_line", R"(AFTER "=")", crlf("a=1") + crlf("") + crlf("none") + "c=3",
+        row("one_line_per_input_line", R"(AFTER "=")",
+            crlf("a=1") + crlf("") + crlf("none") + "c=3",
             crlf("1") + crlf("") + crlf("") + crlf("3")),
         row("empty_input_writes_nothing", R"(AFTER "=")", "", ""),
-        row("keywords_in_any_case_and_longer", R"(afterwards "=" included)", kLine, crlf("=beta=gamma")),
+        row("keywords_in_any_case_and_longer", R"(afterwards "=" included)", kLine,
+            crlf("=beta=gamma")),
     });
 }
 
@@ -63,7 +67,8 @@ TEST(Retain, StartPosition) {
         row("from_minus_1_finds_last", R"(AFTER "=" FROM -1)", kLine, crlf("gamma")),
         row("from_minus_6_admits_sixth_from_right", R"(AFTER "=" FROM -6)", kLine, crlf("gamma")),
         row("from_minus_7_excludes_it", R"(AFTER "=" FROM -7)", kLine, crlf("beta=gamma")),
-        row("before_included_from_minus_1", R"(BEFORE "=" INCLUDED FROM -1)", kLine, crlf("alpha=beta=")),
+        row("before_included_from_minus_1", R"(BEFORE "=" INCLUDED FROM -1)", kLine,
+            crlf("alpha=beta=")),
         row("from_17_beyond_line", R"(AFTER "=" FROM 17)", kLine, crlf("")),
         row("from_minus_17_beyond_line", R"(AFTER "=" FROM -17)", kLine, crlf("")),
         row("from_16_last_character", R"(BEFORE "a" FROM 16)", kLine, crlf("alpha=beta=gamm")),
@@ -78,11 +83,17 @@ TEST(Retain, StartPosition) {
 
 TEST(Retain, IgnoreCase) {
     check_table({
-        row("ignorecase_cuts_from_original", R"(AFTER "key=" IGNORECASE)", crlf("Key=Value"), crlf("Value")),
+        row("ignorecase_cuts_from_original", R"(AFTER "key=" IGNORECASE)", crlf("Key=Value"),
+            crlf("Value")),
         row("case_matters_without_option", R"(AFTER "key=")", crlf("Key=Value"), crlf("")),
-        row("slash_i_keeps_case_of_occurrence", R"(BEFORE "key" INCLUDED /I)", crlf("aKeYb"), crlf("aKeY")),
+        row("slash_i_keeps_case_of_occurrence", R"(BEFORE "key" INCLUDED /I)", crlf("aKeYb"),
+            crlf("aKeY")),
         row("slash_ignore_means_slash_i", R"(AFTER "x" /IGNORE)", crlf("aXb"), crlf("b")),
-        row("only_ascii_letters_fold", "AFTER \"\xe9\" /I", crlf("a\xc9" "b\xe9" "c"), crlf("c")),
+        row("only_ascii_letters_fold", "AFTER \"\xe9\" /I",
+            crlf("a\xc9"
+                 "b\xe9"
+                 "c"),
+            crlf("c")),
         row("all_options_in_order", R"(AFTER "=" INCLUDED FROM 3 /I)", kLine, crlf("=beta=gamma")),
         row("from_then_ignorecase", R"(AFTER "B" FROM 2 ignorecase)", crlf("abcb"), crlf("cb")),
     });
@@ -115,7 +126,8 @@ TEST(Retain, SyntaxErrors) {
 TEST(Retain, CompanionFile) {
     const std::string in = crlf("a=1") + crlf("b:2") + crlf("c=3") + crlf("d=4");
     check_table({
-        file_row("pairs_lines_with_input", "AFTER keys.txt", in, crlf("1") + crlf("2") + crlf("") + crlf("4"),
+        file_row("pairs_lines_with_input", "AFTER keys.txt", in,
+                 crlf("1") + crlf("2") + crlf("") + crlf("4"),
                  crlf("=") + crlf(":") + crlf("-") + crlf("=")),
         file_row("shorter_file_leaves_lines_unchanged", "BEFORE keys.txt INCLUDED", in,
                  crlf("a=") + crlf("b:2") + crlf("c=3") + crlf("d=4"), crlf("=")),
@@ -124,21 +136,46 @@ TEST(Retain, CompanionFile) {
                  crlf("=") + crlf("=") + crlf("=")),
         file_row("companion_lines_not_decoded", "AFTER keys.txt", crlf("a$3Db") + crlf("a=b"),
                  crlf("b") + crlf(""), crlf("$3D") + crlf("$3D")),
-        file_row("companion_lines_fold_with_ignorecase", "AFTER keys.txt /I", crlf("Name=Ann") + crlf("AGE=9"),
-                 crlf("Ann") + crlf("9"), crlf("name=") + crlf("age=")),
-        {"file_name_not_decoded", 0, "TxRetain", "AFTER a$41", crlf("x=y"), crlf("y"), "", {{"a$41", crlf("=")}}},
+        file_row("companion_lines_fold_with_ignorecase", "AFTER keys.txt /I",
+                 crlf("Name=Ann") + crlf("AGE=9"), crlf("Ann") + crlf("9"),
+                 crlf("name=") + crlf("age=")),
+        {"file_name_not_decoded",
+         0,
+         "TxRetain",
+         "AFTER a$41",
+         crlf("x=y"),
+         crlf("y"),
+         "",
+         {{"a$41", crlf("=")}}},
     });
 }
 
 TEST(Retain, Failures) {
     check_table({
-        {"missing_file_ends_with_5", 5, "TxRetain", "AFTER keys.txt", kLine, "", error_report("TxRetain", 5)},
+        {"missing_file_ends_with_5", 5, "TxRetain", "AFTER keys.txt", kLine, "",
+         error_report("TxRetain", 5)},
         {"missing_file_checked_on_empty_input", 5, "TxRetain", "AFTER keys.txt", "", "",
          error_report("TxRetain", 5)},
-        {"unquoted_text_names_a_file", 5, "TxRetain", "AFTER =", kLine, "", error_report("TxRetain", 5)},
-        {"input_read_error_ends_with_3", 3, "TxRetain", R"(AFTER "=")", "", "", error_report("TxRetain", 3),
-         {}, Input::Directory},
-        {"write_error_ends_with_4", 4, "TxRetain", R"(AFTER "=")", kLine, "", error_report("TxRetain", 4), {},
-         Input::Bytes, Output::DevFull},
+        {"unquoted_text_names_a_file", 5, "TxRetain", "AFTER =", kLine, "",
+         error_report("TxRetain", 5)},
+        {"input_read_error_ends_with_3",
+         3,
+         "TxRetain",
+         R"(AFTER "=")",
+         "",
+         "",
+         error_report("TxRetain", 3),
+         {},
+         Input::Directory},
+        {"write_error_ends_with_4",
+         4,
+         "TxRetain",
+         R"(AFTER "=")",
+         kLine,
+         "",
+         error_report("TxRetain", 4),
+         {},
+         Input::Bytes,
+         Output::DevFull},
     });
 }

@@ -30,7 +30,10 @@ TEST(CompressBlanks, RunsBecomeOneBlank) {
         {" \t \t ", " "},
         {"a b  c   d", "a b c d"},
         {"a\r\n\v\fb", "a\r\n\v\fb"},  // only blanks and TABs are blanks here
-        {"a\xa0\xa0" "b", "a\xa0\xa0" "b"},
+        {"a\xa0\xa0"
+         "b",
+         "a\xa0\xa0"
+         "b"},
     };
     for (const auto& r : rows) EXPECT_EQ(compressed(r.in), r.out) << "input \"" << r.in << "\"";
 }
