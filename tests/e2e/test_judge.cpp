@@ -164,6 +164,8 @@ TEST(Judge, Failures) {
          error_report("TxJudge", 5)},
         {"missing_file_checked_on_empty_input", 5, "TxJudge", R"("=" values.txt)", "", "",
          error_report("TxJudge", 5)},
+        {"companion_read_error_ends_with_5", 5, "TxJudge", R"("=" .)", crlf("a"), "",
+         error_report("TxJudge", 5)},
         {"input_read_error_ends_with_3",
          3,
          "TxJudge",

@@ -158,6 +158,8 @@ TEST(Retain, Failures) {
          error_report("TxRetain", 5)},
         {"unquoted_text_names_a_file", 5, "TxRetain", "AFTER =", kLine, "",
          error_report("TxRetain", 5)},
+        {"companion_read_error_ends_with_5", 5, "TxRetain", "AFTER .", kLine, "",
+         error_report("TxRetain", 5)},
         {"input_read_error_ends_with_3",
          3,
          "TxRetain",
