@@ -45,3 +45,10 @@ case $status in
 2) echo "some entries are still open" ;;
 *) echo "TxJudge failed with code $status" >&2; exit 1 ;;
 esac
+
+echo "== How to call TxWindow (TxHelp TxWindow /?):"
+"$BIN/TxHelp" TxWindow /? | tr -d '\r' | sed 's/ *$//'
+
+echo "== A wrong call (TxOmit 11, one number short) shows the syntax and the description:"
+"$BIN/TxOmit" 11 < ledger.txt > wrong.txt && echo "(exit code 0, no line of the ledger read)"
+tr -d '\r' < wrong.txt | sed 's/ *$//'
