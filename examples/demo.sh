@@ -18,3 +18,30 @@ echo "== The day of the month of every entry (TxWindow 9 2):"
 
 echo "== The entries without their dates (TxOmit 1 11):"
 "$BIN/TxOmit" 1 11 < ledger.txt | tr -d '\r'
+
+# A settings file of KEY=VALUE lines, as a DOS tool would write it.
+printf '%s\r\n' \
+    'Name=Ledger tool' \
+    'DataDir=C:\LEDGER\DATA' \
+    'Mode=Open' > settings.txt
+
+echo "== The keys and the values of the settings (TxRetain BEFORE / AFTER \"=\"):"
+"$BIN/TxRetain" BEFORE '"="' < settings.txt | tr -d '\r'
+"$BIN/TxRetain" AFTER '"="' < settings.txt | tr -d '\r'
+
+echo "== The data directory as a Unix path (TxSwap \"\$5C\" \"/\"):"
+"$BIN/TxRetain" AFTER '"datadir="' IGNORECASE < settings.txt | "$BIN/TxSwap" '"$5C"' '"/"' |
+    tr -d '\r' | grep .
+
+echo "== The ledger with its invoice numbers shortened (TxSwap \"INVOICE-\" \"#\"):"
+"$BIN/TxSwap" '"invoice-"' '"#"' /I < ledger.txt | tr -d '\r'
+
+echo "== Is anything still open? (the status word, TxJudge \"=\" \"open\", tested by its exit code):"
+status=0
+"$BIN/TxRetain" AFTER '" "' FROM -1 < ledger.txt | "$BIN/TxJudge" '"="' '"open"' /I > /dev/null || status=$?
+case $status in
+0) echo "every entry is open" ;;
+1) echo "nothing is open" ;;
+2) echo "some entries are still open" ;;
+*) echo "TxJudge failed with code $status" >&2; exit 1 ;;
+esac

@@ -32,9 +32,24 @@ bool fill_buffer(LineReader& r) {
     return true;
 }
 
-// Offset of the first CR or Ctrl-Z in p[0..n), or n.
+// Offset of the first CR or Ctrl-Z in p[0..n), or n. Eight bytes are tested at a
+// time: in (x - 0x01..) & ~x & 0x80.. the lowest set bit marks x's first zero byte.
 unsigned long find_line_stop(const unsigned char* p, unsigned long n) {
-    for (unsigned long i = 0; i < n; ++i) {
+    unsigned long i = 0;
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    using Word = unsigned long long;
+    constexpr Word kOnes = 0x0101010101010101ULL;
+    constexpr Word kHigh = 0x8080808080808080ULL;
+    for (; i + sizeof(Word) <= n; i += sizeof(Word)) {
+        Word w;
+        copy_bytes(reinterpret_cast<unsigned char*>(&w), p + i, sizeof w);
+        Word cr = w ^ (kOnes * kCr);
+        Word eof = w ^ (kOnes * kCtrlZ);
+        Word hits = (((cr - kOnes) & ~cr) | ((eof - kOnes) & ~eof)) & kHigh;
+        if (hits != 0) return i + static_cast<unsigned long>(__builtin_ctzll(hits)) / 8;
+    }
+#endif
+    for (; i < n; ++i) {
         if (p[i] == kCr || p[i] == kCtrlZ) return i;
     }
     return n;
