@@ -42,9 +42,12 @@ AlignParams parse_align_params() {
 
 Text255 align(const Text255& line, const AlignParams& p) {
     switch (p.alignment) {
-        case kLeft: return pad_right(line, p.field_size, p.fill_char);
-        case kRight: return pad_left(line, p.field_size, p.fill_char);
-        default: return pad_center(line, p.field_size, p.fill_char);
+        case kLeft:
+            return pad_right(line, p.field_size, p.fill_char);
+        case kRight:
+            return pad_left(line, p.field_size, p.fill_char);
+        default:
+            return pad_center(line, p.field_size, p.fill_char);
     }
 }
 

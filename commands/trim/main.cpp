@@ -50,10 +50,14 @@ TrimParams parse_trim_params() {
 
 Text255 trim(const Text255& line, const TrimParams& p) {
     switch (p.mode) {
-        case kAll: return remove_char(line, p.strip_char);
-        case kLeft: return strip_leading(line, p.strip_char);
-        case kRight: return strip_trailing(line, p.strip_char);
-        default: return strip_run_at(line, p.start_pos, p.strip_char);
+        case kAll:
+            return remove_char(line, p.strip_char);
+        case kLeft:
+            return strip_leading(line, p.strip_char);
+        case kRight:
+            return strip_trailing(line, p.strip_char);
+        default:
+            return strip_run_at(line, p.start_pos, p.strip_char);
     }
 }
 

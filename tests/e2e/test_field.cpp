@@ -14,7 +14,8 @@ TEST(Field, Lines) {
     check_table({
         {"left_pads_right", 0, "TxField", "\"#\" 10 LEFT", "abc\r\n", "abc#######\r\n"},
         {"right_pads_left", 0, "TxField", "\"#\" 10 RIGHT", "abc\r\n", "#######abc\r\n"},
-        {"middle_odd_fill_goes_right", 0, "TxField", "\"#\" 10 MIDDLE", "abc\r\n", "###abc####\r\n"},
+        {"middle_odd_fill_goes_right", 0, "TxField", "\"#\" 10 MIDDLE", "abc\r\n",
+         "###abc####\r\n"},
         {"middle_even_fill", 0, "TxField", "\"#\" 9 MIDDLE", "abc\r\n", "###abc###\r\n"},
         {"left_cuts_end", 0, "TxField", "\"#\" 3 LEFT", "abcdef\r\n", "abc\r\n"},
         {"right_cuts_start", 0, "TxField", "\"#\" 3 RIGHT", "abcdef\r\n", "def\r\n"},
@@ -29,8 +30,8 @@ TEST(Field, Lines) {
         {"empty_line_middle", 0, "TxField", "\"#\" 5 MIDDLE", "\r\n", "#####\r\n"},
         {"size_300_acts_as_255", 0, "TxField", "\"#\" 300 LEFT", "a\r\n",
          "a" + std::string(254, '#') + "\r\n"},
-        {"line_cut_at_255_fits_255", 0, "TxField", "\"#\" 255 RIGHT", std::string(300, 'x') + "\r\n",
-         std::string(255, 'x') + "\r\n"},
+        {"line_cut_at_255_fits_255", 0, "TxField", "\"#\" 255 RIGHT",
+         std::string(300, 'x') + "\r\n", std::string(255, 'x') + "\r\n"},
         {"keyword_lower_case", 0, "TxField", "\"#\" 5 middle", "a\r\n", "##a##\r\n"},
         {"keyword_mixed_case", 0, "TxField", "\"#\" 5 Middle", "a\r\n", "##a##\r\n"},
         {"keyword_by_its_beginning", 0, "TxField", "\"#\" 5 MIDDLEX", "a\r\n", "##a##\r\n"},
@@ -51,18 +52,42 @@ TEST(Field, SyntaxErrors) {
           "\"$4G\" 10 LEFT", "\"#\" -1 LEFT", "\"#\" 1.5 LEFT", "\"#\" x LEFT", "\"#\" 10 CENTER",
           "\"#\" 10 MID", "\"#\" 10 \"\"", "\"#\" 10 /?", "\"#\" 10 /?LEFT"}) {
         // Standard input is a directory: any read would end with code 3.
-        rows.push_back({tail, 0, "TxField", tail, "", kSyntax, "", {}, Input::Directory,
-                        Output::File, Help::Missing});
+        rows.push_back({tail,
+                        0,
+                        "TxField",
+                        tail,
+                        "",
+                        kSyntax,
+                        "",
+                        {},
+                        Input::Directory,
+                        Output::File,
+                        Help::Missing});
     }
     check_table(rows);
 }
 
 TEST(Field, Failures) {
     check_table({
-        {"read_error", 3, "TxField", "\"#\" 5 LEFT", "", "", error_report("TxField", 3), {},
+        {"read_error",
+         3,
+         "TxField",
+         "\"#\" 5 LEFT",
+         "",
+         "",
+         error_report("TxField", 3),
+         {},
          Input::Directory},
-        {"write_error", 4, "TxField", "\"#\" 5 LEFT", "abc\r\n", "", error_report("TxField", 4),
-         {}, Input::Bytes, Output::DevFull},
+        {"write_error",
+         4,
+         "TxField",
+         "\"#\" 5 LEFT",
+         "abc\r\n",
+         "",
+         error_report("TxField", 4),
+         {},
+         Input::Bytes,
+         Output::DevFull},
     });
 }
 

@@ -15,7 +15,8 @@ TEST(Wipe, Lines) {
         {"all_removes_everywhere", 0, "TxWipe", "\"-\" ALL", "--a-b--\r\n", "ab\r\n"},
         {"left_removes_leading_run", 0, "TxWipe", "\"-\" LEFT", "--a-b--\r\n", "a-b--\r\n"},
         {"right_removes_trailing_run", 0, "TxWipe", "\"-\" RIGHT", "--a-b--\r\n", "--a-b\r\n"},
-        {"middle_removes_run_at_start_pos", 0, "TxWipe", "\"-\" MIDDLE 3", "ab---cd\r\n", "abcd\r\n"},
+        {"middle_removes_run_at_start_pos", 0, "TxWipe", "\"-\" MIDDLE 3", "ab---cd\r\n",
+         "abcd\r\n"},
         {"middle_keeps_chars_before_start_pos", 0, "TxWipe", "\"-\" MIDDLE 4", "ab---cd\r\n",
          "ab-cd\r\n"},
         {"middle_other_char_at_start_pos", 0, "TxWipe", "\"-\" MIDDLE 2", "ab---cd\r\n",
@@ -50,20 +51,51 @@ TEST(Wipe, SyntaxErrors) {
           "\"-\" MIDDLE 3 4", "- ALL", "\"--\" ALL", "\"\" ALL", "\"-\" NONE", "\"-\" AL",
           "\"-\" \"\"", "\"-\" /?", "\"-\" /? 3"}) {
         // Standard input is a directory: any read would end with code 3.
-        rows.push_back({tail, 0, "TxWipe", tail, "", kSyntax, "", {}, Input::Directory,
-                        Output::File, Help::Missing});
+        rows.push_back({tail,
+                        0,
+                        "TxWipe",
+                        tail,
+                        "",
+                        kSyntax,
+                        "",
+                        {},
+                        Input::Directory,
+                        Output::File,
+                        Help::Missing});
     }
     check_table(rows);
 }
 
 TEST(Wipe, Failures) {
     check_table({
-        {"read_error", 3, "TxWipe", "\"-\" ALL", "", "", error_report("TxWipe", 3), {},
+        {"read_error",
+         3,
+         "TxWipe",
+         "\"-\" ALL",
+         "",
+         "",
+         error_report("TxWipe", 3),
+         {},
          Input::Directory},
-        {"read_error_middle", 3, "TxWipe", "\"-\" MIDDLE 2", "", "", error_report("TxWipe", 3), {},
+        {"read_error_middle",
+         3,
+         "TxWipe",
+         "\"-\" MIDDLE 2",
+         "",
+         "",
+         error_report("TxWipe", 3),
+         {},
          Input::Directory},
-        {"write_error", 4, "TxWipe", "\"-\" ALL", "abc\r\n", "", error_report("TxWipe", 4), {},
-         Input::Bytes, Output::DevFull},
+        {"write_error",
+         4,
+         "TxWipe",
+         "\"-\" ALL",
+         "abc\r\n",
+         "",
+         error_report("TxWipe", 4),
+         {},
+         Input::Bytes,
+         Output::DevFull},
     });
 }
 
