@@ -46,6 +46,25 @@ case $status in
 *) echo "TxJudge failed with code $status" >&2; exit 1 ;;
 esac
 
+# A stock report from two DOS-text files of padded fields: item names and amounts.
+printf '%s\r\n' '   apples   ' ' pears' 'plums    ' > names.txt
+printf '%s\r\n' '12.50' '3.75' '120.00' > amounts.txt
+
+echo "== The item names with their padding trimmed (TxWipe LEFT, then RIGHT):"
+"$BIN/TxWipe" '" "' LEFT < names.txt | "$BIN/TxWipe" '" "' RIGHT > trimmed.txt
+tr -d '\r' < trimmed.txt | sed 's/.*/[&]/'
+
+echo "== The report: a centred title, ruler lines (TxTile), names dotted to 12 columns,"
+echo "   amounts right-aligned in 8 (TxField) and set after the names (TxPut with a file):"
+printf 'Fruit stock\r\n' | "$BIN/TxField" '" "' 20 MIDDLE > report.txt
+printf 'ruler\r\n' | "$BIN/TxTile" '"="' 20 > ruler.txt
+"$BIN/TxField" '"."' 12 LEFT < trimmed.txt > names12.txt
+"$BIN/TxField" '" "' 8 RIGHT < amounts.txt > amounts8.txt
+cat ruler.txt >> report.txt
+"$BIN/TxPut" 13 amounts8.txt < names12.txt >> report.txt
+cat ruler.txt >> report.txt
+tr -d '\r' < report.txt
+
 echo "== How to call TxWindow (TxHelp TxWindow /?):"
 "$BIN/TxHelp" TxWindow /? | tr -d '\r' | sed 's/ *$//'
 
