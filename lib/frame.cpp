@@ -7,7 +7,10 @@ namespace {
 Text255 g_raw_tail;      // as the system passed it; the help program may change it
 Text255 g_command_tail;  // without trailing TABs, then trailing blanks
 
-unsigned char g_out[plat::kStreamBuffer];
+// The buffer has a text's worth of room behind its end, so that a line can be
+// copied as one fixed-size block, which needs no branch on the line's length.
+constexpr unsigned long kOutSize = plat::kStreamBuffer;
+unsigned char g_out[kOutSize + sizeof(Text255)];
 unsigned long g_out_fill = 0;
 bool g_out_failed = false;
 
@@ -70,8 +73,8 @@ bool out_flush() {
 
 void out_bytes(const unsigned char* p, unsigned long n) {
     while (n > 0) {
-        if (g_out_fill == sizeof g_out) out_flush();
-        unsigned long room = sizeof g_out - g_out_fill;
+        if (g_out_fill == kOutSize) out_flush();
+        unsigned long room = kOutSize - g_out_fill;
         unsigned long take = n < room ? n : room;
         copy_bytes(&g_out[g_out_fill], p, take);
         g_out_fill += take;
@@ -88,8 +91,8 @@ void out_line_end() {
 }
 
 void out_line(const Text255& t) {
-    if (sizeof g_out - g_out_fill >= t.len + 2u) {
-        copy_bytes(&g_out[g_out_fill], t.ch, t.len);
+    if (kOutSize - g_out_fill >= t.len + 2u) {
+        copy_bytes(&g_out[g_out_fill], t.ch, sizeof t.ch);
         g_out[g_out_fill + t.len] = 13;
         g_out[g_out_fill + t.len + 1] = 10;
         g_out_fill += t.len + 2u;

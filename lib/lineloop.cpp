@@ -6,7 +6,9 @@ constexpr unsigned char kCr = 13;
 constexpr unsigned char kLf = 10;
 constexpr unsigned char kCtrlZ = 26;
 
-unsigned char g_buffers[3][plat::kStreamBuffer];
+// Each buffer has a text's worth of room behind its end, so that a line that lies
+// wholly in the buffer can be copied as one fixed-size block.
+unsigned char g_buffers[3][plat::kStreamBuffer + sizeof(Text255)];
 LineReader g_readers[3] = {
     {plat::kStdin, 0, 0, false, false, false, g_buffers[0]},
     {plat::kNoHandle, 0, 0, true, false, false, g_buffers[1]},
@@ -64,7 +66,12 @@ bool read_started_line(LineReader& r, Text255& line) {
         const unsigned char* p = r.buf + r.pos;
         unsigned long avail = r.fill - r.pos;
         unsigned long stop = find_line_stop(p, avail);
-        text_append(line, p, stop);
+        if (line.len == 0 && stop <= kTextMax) {
+            copy_bytes(line.ch, p, sizeof line.ch);
+            line.len = static_cast<unsigned char>(stop);
+        } else {
+            text_append(line, p, stop);
+        }
         if (stop == avail) {
             r.pos = r.fill;
             continue;

@@ -38,7 +38,21 @@ bool text_equal(const Text255& a, const char* s) {
 }
 
 unsigned find_char(unsigned char c, const unsigned char* p, unsigned n) {
-    for (unsigned i = 0; i < n; ++i) {
+    unsigned i = 0;
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Sixteen bytes at a time: the compared vector holds 0xFF where a byte equals c.
+    typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+    typedef unsigned long long Halves __attribute__((vector_size(16)));
+    const Bytes16 wanted = {c, c, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
+    for (; i + 16 <= n; i += 16) {
+        Bytes16 v;
+        copy_bytes(reinterpret_cast<unsigned char*>(&v), p + i, 16);
+        Halves hits = reinterpret_cast<Halves>(v == wanted);
+        if (hits[0] != 0) return i + 1 + static_cast<unsigned>(__builtin_ctzll(hits[0])) / 8;
+        if (hits[1] != 0) return i + 9 + static_cast<unsigned>(__builtin_ctzll(hits[1])) / 8;
+    }
+#endif
+    for (; i < n; ++i) {
         if (p[i] == c) return i + 1;
     }
     return 0;
@@ -102,9 +116,15 @@ Text255 strip_run_at(const Text255& text, unsigned pos, unsigned char c) {
 }
 
 Text255 remove_char(const Text255& text, unsigned char c) {
+    // Copy the runs between the occurrences of c.
     Text255 r = empty_text();
-    for (unsigned i = 0; i < text.len; ++i) {
-        if (text.ch[i] != c) r.ch[r.len++] = text.ch[i];
+    unsigned from = 0;
+    while (from < text.len) {
+        unsigned hit = find_char(c, &text.ch[from], text.len - from);
+        unsigned run = hit == 0 ? text.len - from : hit - 1;
+        copy_bytes(&r.ch[r.len], &text.ch[from], run);
+        r.len = static_cast<unsigned char>(r.len + run);
+        from += run + 1;
     }
     return r;
 }
