@@ -64,3 +64,20 @@ unsigned long read_console_line(unsigned char* buf, unsigned long max);
 [[noreturn]] void exit_process(int code);
 
 }  // namespace plat
+
+// ---- The caller's environment ----------------------------------------------------
+// The environment setter changes the variables of the program that started it. The
+// area is that program's environment: NAME=value entries, each ended by a zero byte,
+// and an empty entry at the end. Values change in place and never grow; no entry is
+// added or removed.
+namespace plat {
+
+// Gives the calling program's environment as a writable area of size bytes; false
+// when it cannot be reached.
+bool open_caller_environment(unsigned char** area, unsigned* size);
+
+// Makes the values changed in the area since the last call take effect for the
+// calling program; false when that failed.
+bool publish_caller_environment(const unsigned char* area, unsigned size);
+
+}  // namespace plat
