@@ -112,15 +112,7 @@ int device_kind(Handle h) {
     return 4;
 }
 
-unsigned long read_console_line(unsigned char* buf, unsigned long max) {
-    // Plain line input; the terminal editor replaces this.
-    unsigned long n = 0;
-    unsigned char c;
-    while (read(kStdin, &c, 1) == 1 && c != '\n' && c != '\r') {
-        if (n < max) buf[n++] = c;
-    }
-    return n;
-}
+// read_console_line: console.cpp.
 
 void exit_process(int code) { _exit(code); }
 
