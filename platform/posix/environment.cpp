@@ -10,9 +10,12 @@
 //   ANSWER='it'\''s $5; `no` commands'
 //
 // The value is single-quoted, so that no byte of it can do more than be stored, and
-// a name that is not a valid shell name is never written.
+// a name that is not a valid shell name is never written. A signal that ends the
+// program (Ctrl-C at a prompt) removes the file first: the shell that runs the script
+// usually ends at the same signal and could not remove it any more.
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +33,26 @@ unsigned char g_area[kAreaMax];
 unsigned char g_published[kAreaMax];  // the area as the caller knows it
 unsigned g_size = 0;
 int g_result_fd = -1;
+const char* g_result_path = nullptr;
+
+constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+
+void on_ending_signal(int sig) {
+    if (g_result_path != nullptr) unlink(g_result_path);
+    signal(sig, SIG_DFL);
+    raise(sig);  // delivered with its usual action once this handler returns
+}
+
+void remove_result_file_on_signals() {
+    for (int sig : kEndingSignals) {
+        struct sigaction old;
+        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction sa {};
+        sa.sa_handler = on_ending_signal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(sig, &sa, nullptr);
+    }
+}
 
 // The length of the name of entry e (the bytes before its "="), or -1 without "=".
 long name_length(const char* e) {
@@ -138,6 +161,8 @@ bool open_caller_environment(unsigned char** area, unsigned* size) {
     g_area[n++] = 0;
     g_result_fd = open_result_file(path);
     if (g_result_fd < 0) return false;
+    g_result_path = path;
+    remove_result_file_on_signals();
     for (unsigned k = 0; k < n; ++k) g_published[k] = g_area[k];
     g_size = n;
     *area = g_area;
