@@ -438,7 +438,15 @@ TEST(AssignConsole, CtrlCRestoresTheTerminal) {
     // The terminal discards output still queued when Ctrl-C arrives, so only the prompt is sure.
     EXPECT_EQ(r.out.substr(0, 1), "Q");
     EXPECT_TRUE(r.settings_restored);
-    EXPECT_EQ(read_file(file), "");
+    EXPECT_NE(access(file.c_str(), F_OK), 0) << "the result file is still there";
+}
+
+TEST(AssignConsole, CtrlCEndsTheScriptAndLeavesNoFile) {
+    std::string script = prelude() + "A=xxxxx; export A\nTxAssign Q A\necho not reached\n";
+    PtyResult r = run_on_pty({"dash", "-c", script}, {}, "ab\x03");
+    EXPECT_EQ(r.status, 128 + SIGINT);
+    EXPECT_TRUE(r.settings_restored);
+    EXPECT_EQ(r.out.find("not reached"), std::string::npos);
 }
 
 }  // namespace
