@@ -73,7 +73,7 @@ void out_bytes(const unsigned char* p, unsigned long n) {
         if (g_out_fill == sizeof g_out) out_flush();
         unsigned long room = sizeof g_out - g_out_fill;
         unsigned long take = n < room ? n : room;
-        for (unsigned long i = 0; i < take; ++i) g_out[g_out_fill + i] = p[i];
+        copy_bytes(&g_out[g_out_fill], p, take);
         g_out_fill += take;
         p += take;
         n -= take;
@@ -88,6 +88,13 @@ void out_line_end() {
 }
 
 void out_line(const Text255& t) {
+    if (sizeof g_out - g_out_fill >= t.len + 2u) {
+        copy_bytes(&g_out[g_out_fill], t.ch, t.len);
+        g_out[g_out_fill + t.len] = 13;
+        g_out[g_out_fill + t.len + 1] = 10;
+        g_out_fill += t.len + 2u;
+        return;
+    }
     out_text(t);
     out_line_end();
 }

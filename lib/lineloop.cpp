@@ -32,12 +32,52 @@ bool fill_buffer(LineReader& r) {
     return true;
 }
 
-// Offset of the first CR or Ctrl-Z in p[0..n), or n.
+// Offset of the first CR or Ctrl-Z in p[0..n), or n; sixteen bytes at a time where
+// the compiler offers vectors.
 unsigned long find_line_stop(const unsigned char* p, unsigned long n) {
-    for (unsigned long i = 0; i < n; ++i) {
+    unsigned long i = 0;
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+    typedef unsigned long long Halves __attribute__((vector_size(16)));
+    const Bytes16 cr = {kCr, kCr, kCr, kCr, kCr, kCr, kCr, kCr,
+                        kCr, kCr, kCr, kCr, kCr, kCr, kCr, kCr};
+    const Bytes16 eof = {kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ,
+                         kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ};
+    for (; i + 16 <= n; i += 16) {
+        Bytes16 v;
+        copy_bytes(reinterpret_cast<unsigned char*>(&v), p + i, 16);
+        Halves hits = reinterpret_cast<Halves>((v == cr) | (v == eof));
+        if (hits[0] != 0) return i + static_cast<unsigned long>(__builtin_ctzll(hits[0])) / 8;
+        if (hits[1] != 0) return i + 8 + static_cast<unsigned long>(__builtin_ctzll(hits[1])) / 8;
+    }
+#endif
+    for (; i < n; ++i) {
         if (p[i] == kCr || p[i] == kCtrlZ) return i;
     }
     return n;
+}
+
+// Reads the rest of a line whose first byte is in the buffer and is not Ctrl-Z.
+bool read_started_line(LineReader& r, Text255& line) {
+    for (;;) {
+        if (!fill_buffer(r)) return !r.failed;  // the last line needs no line end
+        const unsigned char* p = r.buf + r.pos;
+        unsigned long avail = r.fill - r.pos;
+        unsigned long stop = find_line_stop(p, avail);
+        text_append(line, p, stop);
+        if (stop == avail) {
+            r.pos = r.fill;
+            continue;
+        }
+        if (p[stop] == kCr) {
+            r.pos += stop + 1;
+            r.skip_lf = true;
+        } else {
+            r.pos += stop;  // Ctrl-Z: the input ends here
+            r.ended = true;
+        }
+        return true;
+    }
 }
 
 }  // namespace
@@ -79,25 +119,13 @@ bool reader_at_end(LineReader& r) {
 bool reader_read_line(LineReader& r, Text255& line) {
     line.len = 0;
     if (reader_at_end(r)) return !r.failed;
-    for (;;) {
-        if (!fill_buffer(r)) return !r.failed;  // the last line needs no line end
-        const unsigned char* p = r.buf + r.pos;
-        unsigned long avail = r.fill - r.pos;
-        unsigned long stop = find_line_stop(p, avail);
-        text_append(line, p, stop);
-        if (stop == avail) {
-            r.pos = r.fill;
-            continue;
-        }
-        if (p[stop] == kCr) {
-            r.pos += stop + 1;
-            r.skip_lf = true;
-        } else {
-            r.pos += stop;  // Ctrl-Z: the input ends here
-            r.ended = true;
-        }
-        return true;
-    }
+    return read_started_line(r, line);
+}
+
+ReadResult reader_next(LineReader& r, Text255& line) {
+    line.len = 0;
+    if (reader_at_end(r)) return r.failed ? ReadResult::Failed : ReadResult::End;
+    return read_started_line(r, line) ? ReadResult::Line : ReadResult::Failed;
 }
 
 void loop_open(const Companion* files, unsigned n, const Text255& banner) {
@@ -108,20 +136,14 @@ void loop_open(const Companion* files, unsigned n, const Text255& banner) {
 
 bool loop_next(const Companion* files, unsigned n, const Text255& banner, Text255& line,
                Text255* companion_lines) {
-    LineReader& in = stdin_reader();
-    if (reader_at_end(in)) {
-        if (in.failed) exit_with_error(kReadError, banner);
-        return false;
-    }
-    if (!reader_read_line(in, line)) exit_with_error(kReadError, banner);
+    ReadResult got = reader_next(stdin_reader(), line);
+    if (got == ReadResult::End) return false;
+    if (got == ReadResult::Failed) exit_with_error(kReadError, banner);
     for (unsigned i = 0; i < n; ++i) {
-        LineReader& r = companion_reader(i);
-        companion_lines[i].len = 0;
-        if (reader_at_end(r)) {
-            if (r.failed) exit_with_error(files[i].code, banner);
-            continue;
+        // A companion file at its end stands for the empty text.
+        if (reader_next(companion_reader(i), companion_lines[i]) == ReadResult::Failed) {
+            exit_with_error(files[i].code, banner);
         }
-        if (!reader_read_line(r, companion_lines[i])) exit_with_error(files[i].code, banner);
     }
     return true;
 }

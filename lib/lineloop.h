@@ -39,6 +39,10 @@ bool reader_at_end(LineReader& r);
 // Reads the next line (its first 255 characters); false when the read failed.
 bool reader_read_line(LineReader& r, Text255& line);
 
+// The next line in one call: the end test and the read together.
+enum class ReadResult { Line, End, Failed };
+ReadResult reader_next(LineReader& r, Text255& line);
+
 // A companion file of a filter: the file's name and the code that its failures end with.
 struct Companion {
     Text255 name;

@@ -1,7 +1,7 @@
 #include "strings.h"
 
 Text255 text_from_bytes(const unsigned char* p, unsigned long n) {
-    Text255 t{};
+    Text255 t = empty_text();
     text_append(t, p, n);
     return t;
 }
@@ -9,7 +9,7 @@ Text255 text_from_bytes(const unsigned char* p, unsigned long n) {
 void text_append(Text255& t, const unsigned char* p, unsigned long n) {
     unsigned long room = kTextMax - t.len;
     if (n > room) n = room;
-    for (unsigned long i = 0; i < n; ++i) t.ch[t.len + i] = p[i];
+    copy_bytes(&t.ch[t.len], p, n);
     t.len = static_cast<unsigned char>(t.len + n);
 }
 
@@ -20,7 +20,7 @@ void text_append(Text255& t, unsigned char c) {
 void text_append(Text255& t, const Text255& tail) { text_append(t, tail.ch, tail.len); }
 
 Text255 text_slice(const Text255& t, unsigned pos, unsigned n) {
-    if (pos == 0 || pos > t.len) return Text255{};
+    if (pos == 0 || pos > t.len) return empty_text();
     unsigned rest = t.len - pos + 1;
     return text_from_bytes(&t.ch[pos - 1], n < rest ? n : rest);
 }
@@ -102,7 +102,7 @@ Text255 strip_run_at(const Text255& text, unsigned pos, unsigned char c) {
 }
 
 Text255 remove_char(const Text255& text, unsigned char c) {
-    Text255 r{};
+    Text255 r = empty_text();
     for (unsigned i = 0; i < text.len; ++i) {
         if (text.ch[i] != c) r.ch[r.len++] = text.ch[i];
     }
@@ -139,7 +139,7 @@ Text255 pad_center(const Text255& text, unsigned width, unsigned char fill) {
 }
 
 Text255 repeat_char(unsigned n, unsigned char c) {
-    Text255 r{};
+    Text255 r = empty_text();
     if (n > kTextMax) n = kTextMax;
     for (unsigned i = 0; i < n; ++i) r.ch[i] = c;
     r.len = static_cast<unsigned char>(n);

@@ -18,6 +18,22 @@ struct Text255 {
     unsigned char ch[kTextMax];
 };
 
+// Copies n bytes; the compiler's own block copy where it has one.
+inline void copy_bytes(unsigned char* dst, const unsigned char* src, unsigned long n) {
+#if defined(__GNUC__)
+    __builtin_memcpy(dst, src, n);
+#else
+    for (unsigned long i = 0; i < n; ++i) dst[i] = src[i];
+#endif
+}
+
+// The empty text. Only the length is set: bytes beyond it are never read.
+inline Text255 empty_text() {
+    Text255 t;
+    t.len = 0;
+    return t;
+}
+
 // A text from a zero-ended literal, cut at 255 characters.
 constexpr Text255 text_from(const char* s) {
     Text255 t{};

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -34,8 +35,7 @@ std::string scratch_dir() {
     std::string base = TX_SCRATCH_DIR;
     mkdir(base.c_str(), 0755);
     std::string dir = base + "/" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot clear " << dir;
+    std::filesystem::remove_all(dir);
     mkdir(dir.c_str(), 0755);
     return dir;
 }
@@ -70,8 +70,7 @@ Result run(const Case& c) {
         mkdir(alone.c_str(), 0755);
         std::string linked = alone + "/" + c.program;
         if (link(program.c_str(), linked.c_str()) != 0) {
-            std::string cmd = "cp '" + program + "' '" + linked + "'";
-            if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot copy " << program;
+            std::filesystem::copy_file(program, linked);
         }
         program = linked;
     }
@@ -134,6 +133,7 @@ Result run(const Case& c) {
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (c.output == Output::File) r.out = read_file(out_path);
     r.err = read_file(err_path);
+    std::filesystem::remove_all(dir);
     return r;
 }
 

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Measures the filters against the standard tools a user would pick for the same job,
+# side by side on the same generated input, and writes bench/RESULTS.md.
+# Run as: make bench   (or: bash bench/run.sh build/bin)
+set -euo pipefail
+export LC_ALL=C
+BIN=$(cd "${1:-build/bin}" && pwd)
+HERE=$(cd "$(dirname "$0")" && pwd)
+LINES=${BENCH_LINES:-2000000}
+RUNS=${BENCH_RUNS:-5}
+
+need() {
+    command -v "$1" >/dev/null 2>&1 && return
+    echo "bench: $1 is not installed; installing the Debian package $2" >&2
+    if [ "$(id -u)" = 0 ]; then
+        apt-get install -y -qq "$2" >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq "$2" >/dev/null; }
+    else
+        echo "bench: run as root or install $2 yourself" >&2
+        exit 1
+    fi
+}
+need hyperfine hyperfine
+[ -x /usr/bin/time ] || need /usr/bin/time time
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+# Inputs, made the same way on every run: a pseudo-random generator with a fixed seed.
+echo "bench: generating inputs in $WORK" >&2
+awk -v n="$LINES" 'BEGIN {
+    s = 12345
+    chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:-_/"
+    m = length(chars)
+    for (i = 0; i < n; i++) {
+        s = (s * 1103515245 + 12345) % 2147483648; len = 20 + s % 61
+        line = ""
+        for (j = 0; j < len; j++) {
+            s = (s * 1103515245 + 12345) % 2147483648
+            line = line substr(chars, 1 + int(s / 65536) % m, 1)
+        }
+        # every line holds the separator of the keep test
+        s = (s * 1103515245 + 12345) % 2147483648; k = 1 + s % (len - 1)
+        printf "%s=%s\r\n", substr(line, 1, k), substr(line, k + 1)
+    }
+}' > "$WORK/lines.txt"
+awk -v n=$((LINES / 8)) 'BEGIN {
+    for (i = 0; i < n; i++) {
+        line = sprintf("%08d", i)
+        while (length(line) < 250) line = line " field=" i % 97 " abcdefgh"
+        printf "%s\r\n", substr(line, 1, 250)
+    }
+}' > "$WORK/wide.txt"
+printf 'alpha=beta\r\n' > "$WORK/one.txt"
+
+# job | our command | peer command ; {IN} is replaced by the input file.
+JOBS=(
+    "TxWindow 5 10|$BIN/TxWindow 5 10|cut -b 5-14"
+    "TxOmit 5 10|$BIN/TxOmit 5 10|cut -b 1-4,15-"
+    "TxWipe ALL|$BIN/TxWipe '\"a\"' ALL|tr -d a"
+    "TxSwap|$BIN/TxSwap '\"ab\"' '\"XY\"'|sed s/ab/XY/g"
+    "TxRetain AFTER|$BIN/TxRetain AFTER '\"=\"'|cut -d= -f2-"
+    "TxJudge =|$BIN/TxJudge '\"=\"' '\"abc\"'|awk '{print (\$0 == \"abc\") ? 0 : 1}'"
+    "TxField RIGHT|$BIN/TxField '\"\$20\"' 90 RIGHT|awk '{printf \"%90s\\n\", \$0}'"
+    "TxPut 5|$BIN/TxPut 5 '\"XY\"'|sed 's/^\\(....\\)/\\1XY/'"
+    "TxTile|$BIN/TxTile '\"-\"' 40|awk '{print \"----------------------------------------\"}'"
+)
+
+mean_of() {  # the mean time in seconds of command $2 in hyperfine's CSV $1
+    awk -F, -v row="$2" 'NR == row + 1 { print $2 }' "$1"
+}
+
+{
+    echo "# Benchmark results"
+    echo
+    echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'),"
+    echo "$(uname -sr), $(date -u +%Y-%m-%d). Input: $LINES lines of 20 to 80 characters"
+    echo "($(du -m "$WORK/lines.txt" | cut -f1) MB) and $((LINES / 8)) lines of 250 characters; output to /dev/null."
+    echo "Times are hyperfine means of $RUNS runs; a ratio below 1.0 means ours is faster."
+    echo
+    echo "| job | input | ours (ms) | peer (ms) | cat (ms) | ours / peer | ours / cat | peer |"
+    echo "|---|---|---:|---:|---:|---:|---:|---|"
+} > "$WORK/results.md"
+
+for input in lines wide; do
+    IN="$WORK/$input.txt"
+    for job in "${JOBS[@]}"; do
+        IFS='|' read -r name ours peer <<<"$job"
+        prog=${ours%% *}
+        [ -x "$prog" ] || { echo "bench: $prog not built, skipped" >&2; continue; }
+        csv="$WORK/run.csv"
+        hyperfine -w 1 -r "$RUNS" --style none --export-csv "$csv" -n ours -n peer -n cat \
+            "$ours < $IN > /dev/null" "$peer < $IN > /dev/null" "cat < $IN > /dev/null" >&2
+        o=$(mean_of "$csv" 1) p=$(mean_of "$csv" 2) c=$(mean_of "$csv" 3)
+        awk -v n="$name" -v i="$input" -v o="$o" -v p="$p" -v c="$c" -v peer="${peer//|/\\|}" \
+            'BEGIN { printf "| %s | %s | %.1f | %.1f | %.1f | %.2f | %.2f | `%s` |\n", n, i, o*1000, p*1000, c*1000, o/p, o/c, peer }' \
+            >> "$WORK/results.md"
+    done
+done
+
+# Start-up: a loop of single runs on one line.
+loop() {  # the command run 300 times on one line
+    echo "i=0; while [ \$i -lt 300 ]; do $1 < $WORK/one.txt > /dev/null; i=\$((i+1)); done"
+}
+csv="$WORK/start.csv"
+hyperfine -w 1 -r "$RUNS" --style none --export-csv "$csv" -n ours -n true -n peer \
+    "$(loop "$BIN/TxWindow 1 5")" "$(loop /bin/true)" "$(loop "cut -b 1-5")" >&2
+o=$(mean_of "$csv" 1) t=$(mean_of "$csv" 2) p=$(mean_of "$csv" 3)
+{
+    echo
+    echo "Start-up, 300 single runs on one line: TxWindow $(awk -v o="$o" 'BEGIN{printf "%.0f", o*1000}') ms,"
+    echo "/bin/true $(awk -v t="$t" 'BEGIN{printf "%.0f", t*1000}') ms, cut $(awk -v p="$p" 'BEGIN{printf "%.0f", p*1000}') ms:"
+    awk -v o="$o" -v t="$t" -v p="$p" 'BEGIN { printf "ours / true %.2f, ours / cut %.2f.\n", o/t, o/p }'
+    echo
+    echo "Peak memory (maximum resident set, KB) on the $LINES-line input and on one line:"
+    echo
+    echo "| program | large input | one line |"
+    echo "|---|---:|---:|"
+} >> "$WORK/results.md"
+for job in "${JOBS[@]}"; do
+    IFS='|' read -r name ours peer <<<"$job"
+    prog=${ours%% *}
+    [ -x "$prog" ] || continue
+    big=$(sh -c "/usr/bin/time -f %M $ours < $WORK/lines.txt 2>&1 >/dev/null" | tail -1)
+    small=$(sh -c "/usr/bin/time -f %M $ours < $WORK/one.txt 2>&1 >/dev/null" | tail -1)
+    echo "| $name | $big | $small |" >> "$WORK/results.md"
+done
+
+cp "$WORK/results.md" "$HERE/RESULTS.md"
+cat "$HERE/RESULTS.md"

@@ -1,0 +1,62 @@
+// TxField: writes every input line fitted into a field of FieldSize characters, at
+// its left, its right or in its middle, filled with CharFiller or cut to the width.
+#include "lib/escapes.h"
+#include "lib/frame.h"
+#include "lib/lineloop.h"
+#include "lib/numbers.h"
+#include "lib/params.h"
+
+namespace {
+
+constexpr Text255 kBanner = make_banner("TxField", "1.0");
+constexpr Text255 kSyntaxText[] = {
+    text_filled("Syntax:", kSyntaxWidth),
+    text_filled("  TXFIELD <CharFiller> <FieldSize> <LEFT|RIGHT|MIDDLE>", kSyntaxWidth, true),
+};
+constexpr SyntaxLines kSyntax = {kSyntaxText, 2};
+
+constexpr unsigned kLeft = 2;
+constexpr unsigned kRight = 3;
+constexpr unsigned kMiddle = 4;
+constexpr KeywordTable kAlignments = {{"/?", "LEFT", "RIGHT", "MIDDLE"}, 4};
+
+struct AlignParams {
+    unsigned char fill_char;
+    unsigned field_size;  // 0..255
+    unsigned alignment;   // kLeft, kRight or kMiddle
+};
+
+// Reads <CharFiller> <FieldSize> <LEFT|RIGHT|MIDDLE>; a wrong command line ends in
+// the syntax display.
+AlignParams parse_align_params() {
+    AlignParams p{};
+    parse_command_tail();
+    if (param_count() != 3 || !one_char_param(1, &p.fill_char) ||
+        !read_count(param_str(2), &p.field_size)) {
+        exit_with_syntax(kSyntax, kBanner);
+    }
+    p.alignment = find_keyword(kAlignments, upper_text(param_str(3)));
+    if (p.alignment < kLeft) exit_with_syntax(kSyntax, kBanner);  // none, or "/?"
+    return p;
+}
+
+Text255 align(const Text255& line, const AlignParams& p) {
+    switch (p.alignment) {
+        case kLeft:
+            return pad_right(line, p.field_size, p.fill_char);
+        case kRight:
+            return pad_left(line, p.field_size, p.fill_char);
+        default:
+            return pad_center(line, p.field_size, p.fill_char);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    library_startup(argc, argv);
+    const AlignParams params = parse_align_params();
+    line_loop(kBanner, nullptr, 0,
+              [&](const Text255& line, const Text255*) { return align(line, params); });
+    finish_program(kBanner);
+}

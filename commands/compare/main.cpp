@@ -1,0 +1,106 @@
+// TxJudge: compares every input line with a text, writes "0" where the comparison
+// holds and "1" where it fails, and sums the run up in its exit code.
+#include "commands/compare/compare.h"
+#include "lib/escapes.h"
+#include "lib/frame.h"
+#include "lib/lineloop.h"
+#include "lib/params.h"
+
+namespace {
+
+constexpr Text255 kBanner = make_banner("TxJudge", "1.0");
+constexpr Text255 kSyntaxText[] = {
+    text_filled("Syntax:", kSyntaxWidth),
+    text_filled("  TXJUDGE <CmpStr> <SearchStr|FileName> [IGNORECASE|/I] [SKIPBLANKS|/W]",
+                kSyntaxWidth, true),
+};
+constexpr SyntaxLines kSyntax = {kSyntaxText, 2};
+
+// Searched from the last entry down; a parameter must equal an operator exactly.
+constexpr const char* kOperators[] = {"=", "<>", "<", ">", "<=", ">="};
+constexpr unsigned kOperatorCount = 6;
+
+// SKIPBLANK without its S, so that SKIPBLANKS and SKIPBLANK are both accepted.
+enum : unsigned { kHelp = 1, kIgnoreCase, kSlashI, kSkipBlanks, kSlashW };
+constexpr KeywordTable kKeywords = {{"/?", "IGNORECASE", "/I", "SKIPBLANK", "/W"}, 5};
+
+struct CompareParams {
+    unsigned char compare_op;  // entry in kOperators, 1 to 6
+    Text255 search_text;       // the decoded literal, or the companion file's name
+    bool is_file;
+    bool ignore_case;
+    bool skip_blanks;
+};
+
+// Reads the parameters; a wrong command line ends in the syntax display.
+CompareParams parse_compare_params() {
+    CompareParams p{};
+    const unsigned n = param_count();
+    if (n < 2 || n > 4) exit_with_syntax(kSyntax, kBanner);
+
+    // The operator is taken as written: most of its characters would redirect the
+    // command line unquoted, and it is neither upper-cased nor escape-decoded.
+    const Text255 op = param_str(1);
+    for (unsigned k = kOperatorCount; k > 0 && p.compare_op == 0; --k) {
+        if (text_equal(op, kOperators[k - 1])) p.compare_op = static_cast<unsigned char>(k);
+    }
+    if (p.compare_op == 0 || !param_was_quoted(1)) exit_with_syntax(kSyntax, kBanner);
+
+    const TextParam search = text_or_file_param(2);
+    p.search_text = search.text;
+    p.is_file = search.is_file;
+    p.ignore_case = false;
+    p.skip_blanks = false;
+
+    // Withdrawing entries allows each option once, in either of its forms, and the
+    // case option only before the blank option.
+    KeywordTable table = kKeywords;
+    for (unsigned i = 3; i <= n; ++i) {
+        switch (find_keyword(table, upper_text(param_str(i)))) {
+            case kIgnoreCase:
+            case kSlashI:
+                p.ignore_case = true;
+                withdraw_keyword(table, kIgnoreCase);
+                withdraw_keyword(table, kSlashI);
+                break;
+            case kSkipBlanks:
+            case kSlashW:
+                p.skip_blanks = true;
+                withdraw_keyword(table, kIgnoreCase);
+                withdraw_keyword(table, kSlashI);
+                withdraw_keyword(table, kSkipBlanks);
+                withdraw_keyword(table, kSlashW);
+                break;
+            default:
+                exit_with_syntax(kSyntax, kBanner);
+        }
+    }
+    return p;
+}
+
+// An input line, literal or companion line as it is compared.
+Text255 prepare(const Text255& text, const CompareParams& p) {
+    const Text255 folded = p.ignore_case ? upper_text(text) : text;
+    return p.skip_blanks ? compress_blanks(folded) : folded;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    library_startup(argc, argv);
+    parse_command_tail();
+    const CompareParams params = parse_compare_params();
+    const Text255 literal = prepare(params.search_text, params);
+    const Companion file = {params.search_text, kFileError};
+    bool any_true = false;
+    bool any_false = false;
+    line_loop(kBanner, &file, params.is_file ? 1 : 0,
+              [&](const Text255& line, const Text255* companion) {
+                  const Text255 search = params.is_file ? prepare(companion[0], params) : literal;
+                  const bool holds = compare_line(prepare(line, params), search, params.compare_op);
+                  (holds ? any_true : any_false) = true;
+                  return text_from(holds ? "0" : "1");
+              });
+    // Every comparison held: 0; none held, or there was no line: 1; mixed: 2.
+    exit_with_error(any_true && any_false ? 2 : (any_true ? 0 : 1), kBanner);
+}

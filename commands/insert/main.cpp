@@ -1,0 +1,62 @@
+// TxPut: writes every input line with a text inserted at StartPos: one quoted text
+// for all lines, or, line by line, the lines of a companion file.
+#include "lib/escapes.h"
+#include "lib/frame.h"
+#include "lib/lineloop.h"
+#include "lib/numbers.h"
+#include "lib/params.h"
+
+namespace {
+
+constexpr Text255 kBanner = make_banner("TxPut", "1.0");
+constexpr Text255 kSyntaxText[] = {
+    text_filled("Syntax:", kSyntaxWidth),
+    text_filled("  TXPUT <StartPos> <InsertStr|FileName>", kSyntaxWidth, true),
+};
+constexpr SyntaxLines kSyntax = {kSyntaxText, 2};
+
+struct InsertParams {
+    unsigned start_pos;   // 1..255
+    Text255 insert_text;  // the decoded text, or the companion file's name as written
+    bool is_file;         // the second parameter was not quoted
+};
+
+// Reads <StartPos> <InsertStr|FileName>; a wrong command line ends in the syntax display.
+InsertParams parse_insert_params() {
+    InsertParams p{};
+    parse_command_tail();
+    if (param_count() != 2 || !read_position(param_str(1), &p.start_pos)) {
+        exit_with_syntax(kSyntax, kBanner);
+    }
+    const TextParam text = text_or_file_param(2);
+    p.insert_text = text.text;
+    p.is_file = text.is_file;
+    return p;
+}
+
+// The first pos - 1 characters of line, then insert, then the rest of line; past the
+// end of the line insert is appended without fill. Kept to 255 characters.
+Text255 insert_at(const Text255& line, unsigned pos, const Text255& insert) {
+    Text255 result = text_slice(line, 1, pos - 1);
+    text_append(result, insert);
+    if (pos <= line.len) text_append(result, &line.ch[pos - 1], line.len - (pos - 1));
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    library_startup(argc, argv);
+    const InsertParams params = parse_insert_params();
+    if (params.is_file) {
+        const Companion file = {params.insert_text, kFileError};
+        line_loop(kBanner, &file, 1, [&](const Text255& line, const Text255* companion) {
+            return insert_at(line, params.start_pos, companion[0]);
+        });
+    } else {
+        line_loop(kBanner, nullptr, 0, [&](const Text255& line, const Text255*) {
+            return insert_at(line, params.start_pos, params.insert_text);
+        });
+    }
+    finish_program(kBanner);
+}

@@ -1,0 +1,127 @@
+// TxRetain: writes the part of every input line after or before a search text.
+#include "lib/escapes.h"
+#include "lib/frame.h"
+#include "lib/lineloop.h"
+#include "lib/numbers.h"
+#include "lib/params.h"
+
+namespace {
+
+constexpr Text255 kBanner = make_banner("TxRetain", "1.0");
+constexpr Text255 kSyntaxText[] = {
+    text_filled("Syntax:", kSyntaxWidth),
+    text_filled("  TXRETAIN <AFTER|BEFORE> <SearchStr|FileName> [INCLUDED] [FROM StartPos]",
+                kSyntaxWidth),
+    text_filled("            [IGNORECASE|/I]", kSyntaxWidth, true),
+};
+constexpr SyntaxLines kSyntax = {kSyntaxText, 3};
+
+enum : unsigned { kHelp = 1, kAfter, kBefore, kIncluded, kFrom, kIgnoreCase, kSlashI };
+constexpr KeywordTable kKeywords = {
+    {"/?", "AFTER", "BEFORE", "INCLUDED", "FROM", "IGNORECASE", "/I"}, 7};
+
+struct KeepParams {
+    unsigned char mode;   // kAfter or kBefore
+    Text255 search_text;  // the decoded literal, or the companion file's name
+    bool is_file;
+    bool included;
+    bool from_left;      // false for a negative start position
+    unsigned start_pos;  // magnitude of the start position, 1..255
+    bool ignore_case;
+};
+
+// Reads the parameters; a wrong command line ends in the syntax display.
+KeepParams parse_keep_params() {
+    KeepParams p{};
+    const unsigned n = param_count();
+    if (n < 2 || n > 6) exit_with_syntax(kSyntax, kBanner);
+    KeywordTable table = kKeywords;
+
+    const unsigned mode = find_keyword(table, upper_text(param_str(1)));
+    if (mode != kAfter && mode != kBefore) exit_with_syntax(kSyntax, kBanner);
+    p.mode = static_cast<unsigned char>(mode);
+    const TextParam search = text_or_file_param(2);
+    p.search_text = search.text;
+    p.is_file = search.is_file;
+    p.included = false;
+    p.from_left = true;
+    p.start_pos = 1;
+    p.ignore_case = false;
+
+    // Withdrawing the entries behind each option allows every option once and only
+    // in the order INCLUDED, FROM, IGNORECASE or /I.
+    for (unsigned i = 3; i <= n;) {
+        switch (find_keyword(table, upper_text(param_str(i)))) {
+            case kIncluded:
+                p.included = true;
+                withdraw_keyword(table, kIncluded);
+                i += 1;
+                break;
+            case kFrom: {
+                if (i == n) exit_with_syntax(kSyntax, kBanner);
+                const long value = text_to_integer(param_str(i + 1));
+                if (conversion_status() != 0 || value == 0) exit_with_syntax(kSyntax, kBanner);
+                p.from_left = value > 0;
+                // Bounded before negating, so the most negative value cannot overflow.
+                const long bounded = value < -255 ? -255 : value;
+                p.start_pos =
+                    static_cast<unsigned>(min_long(bounded < 0 ? -bounded : bounded, 255));
+                withdraw_keyword(table, kIncluded);
+                withdraw_keyword(table, kFrom);
+                i += 2;
+                break;
+            }
+            case kIgnoreCase:
+            case kSlashI:
+                p.ignore_case = true;
+                withdraw_keyword(table, kIncluded);
+                withdraw_keyword(table, kFrom);
+                withdraw_keyword(table, kIgnoreCase);
+                withdraw_keyword(table, kSlashI);
+                i += 1;
+                break;
+            default:
+                exit_with_syntax(kSyntax, kBanner);
+        }
+    }
+    return p;
+}
+
+// The part of line that the parameters keep around the occurrence of search (which
+// is already upper-cased when case is ignored); cut from line itself, so the result
+// keeps the letter case of the input.
+Text255 keep_part(const Text255& line, const Text255& search, const KeepParams& p) {
+    if (search.len == 0) return line;
+    const Text255 scan = p.ignore_case ? upper_text(line) : line;
+    unsigned pos = 0;
+    if (p.start_pos <= line.len) {
+        if (p.from_left) {
+            pos = find_first(search, scan, p.start_pos);
+        } else {
+            // Only occurrences that end at or before the start_pos-th character from the right.
+            pos = find_last(search, text_slice(scan, 1, line.len - p.start_pos + 1));
+        }
+    }
+    if (pos == 0) return Text255{};
+    const unsigned end = pos + search.len;  // first position behind the occurrence
+    if (p.mode == kAfter) return text_slice(line, p.included ? pos : end, kTextMax);
+    return text_slice(line, 1, (p.included ? end : pos) - 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    library_startup(argc, argv);
+    parse_command_tail();
+    const KeepParams params = parse_keep_params();
+    const Text255 literal =
+        params.ignore_case ? upper_text(params.search_text) : params.search_text;
+    const Companion file = {params.search_text, kFileError};
+    line_loop(kBanner, &file, params.is_file ? 1 : 0,
+              [&](const Text255& line, const Text255* companion) {
+                  if (!params.is_file) return keep_part(line, literal, params);
+                  return keep_part(
+                      line, params.ignore_case ? upper_text(companion[0]) : companion[0], params);
+              });
+    finish_program(kBanner);
+}

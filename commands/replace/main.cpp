@@ -1,0 +1,86 @@
+// TxSwap: writes every input line with each occurrence of a search text replaced.
+#include "lib/escapes.h"
+#include "lib/frame.h"
+#include "lib/lineloop.h"
+#include "lib/params.h"
+
+namespace {
+
+constexpr Text255 kBanner = make_banner("TxSwap", "1.0");
+constexpr Text255 kSyntaxText[] = {
+    text_filled("Syntax:", kSyntaxWidth),
+    text_filled("  TXSWAP <SearchStr|FileName1> <ReplaceStr|FileName2> [IGNORECASE|/I]",
+                kSyntaxWidth, true),
+};
+constexpr SyntaxLines kSyntax = {kSyntaxText, 2};
+
+enum : unsigned { kHelp = 1, kIgnoreCase, kSlashI };
+constexpr KeywordTable kKeywords = {{"/?", "IGNORECASE", "/I"}, 3};
+
+struct ReplaceParams {
+    Text255 search_text;   // the decoded literal, or the first companion file's name
+    Text255 replace_text;  // the decoded literal, or the second companion file's name
+    bool search_is_file;
+    bool replace_is_file;
+    bool ignore_case;
+};
+
+// Reads the parameters; a wrong command line ends in the syntax display.
+ReplaceParams parse_replace_params() {
+    ReplaceParams p{};
+    const unsigned n = param_count();
+    if (n < 2 || n > 3) exit_with_syntax(kSyntax, kBanner);
+    const TextParam search = text_or_file_param(1);
+    const TextParam replace = text_or_file_param(2);
+    p.search_text = search.text;
+    p.search_is_file = search.is_file;
+    p.replace_text = replace.text;
+    p.replace_is_file = replace.is_file;
+    p.ignore_case = false;
+    if (n == 3) {
+        const unsigned k = find_keyword(kKeywords, upper_text(param_str(3)));
+        if (k != kIgnoreCase && k != kSlashI) exit_with_syntax(kSyntax, kBanner);
+        p.ignore_case = true;
+    }
+    return p;
+}
+
+// line with every occurrence of search replaced by replace, left to right. The scan
+// resumes behind each match, so matches never overlap and inserted text is never
+// searched; text outside the matches keeps the letter case of the line.
+Text255 replace_all(const Text255& line, const Text255& search, const Text255& replace,
+                    bool ignore_case) {
+    const Text255 scan = ignore_case ? upper_text(line) : line;
+    const Text255 sought = ignore_case ? upper_text(search) : search;
+    Text255 result{};
+    unsigned rest = 1;  // first position of line not yet copied
+    while (rest <= line.len && result.len < kTextMax) {
+        const unsigned p = find_first(sought, scan, rest);
+        if (p == 0) break;
+        text_append(result, &line.ch[rest - 1], p - rest);
+        text_append(result, replace);
+        rest = p + sought.len;
+    }
+    if (rest <= line.len) text_append(result, &line.ch[rest - 1], line.len - rest + 1);
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    library_startup(argc, argv);
+    parse_command_tail();
+    const ReplaceParams params = parse_replace_params();
+    // The companion files in parameter order, so that the first one is opened first.
+    Companion files[2];
+    unsigned n = 0;
+    if (params.search_is_file) files[n++] = {params.search_text, kFile1Error};
+    if (params.replace_is_file) files[n++] = {params.replace_text, kFile2Error};
+    line_loop(kBanner, files, n, [&](const Text255& line, const Text255* companion) {
+        const Text255& search = params.search_is_file ? companion[0] : params.search_text;
+        const Text255& replace =
+            params.replace_is_file ? companion[params.search_is_file ? 1 : 0] : params.replace_text;
+        return replace_all(line, search, replace, params.ignore_case);
+    });
+    finish_program(kBanner);
+}

@@ -1,0 +1,72 @@
+// TxWipe: writes every input line without the characters Char: everywhere (ALL), at
+// its start (LEFT), at its end (RIGHT), or the run that begins at StartPos (MIDDLE).
+#include "lib/escapes.h"
+#include "lib/frame.h"
+#include "lib/lineloop.h"
+#include "lib/numbers.h"
+#include "lib/params.h"
+
+namespace {
+
+constexpr Text255 kBanner = make_banner("TxWipe", "1.0");
+constexpr Text255 kSyntaxText[] = {
+    text_filled("Syntax:", kSyntaxWidth),
+    text_filled("  TXWIPE <Char> <ALL|LEFT|RIGHT|MIDDLE StartPos>", kSyntaxWidth, true),
+};
+constexpr SyntaxLines kSyntax = {kSyntaxText, 2};
+
+constexpr unsigned kAll = 2;
+constexpr unsigned kLeft = 3;
+constexpr unsigned kRight = 4;
+constexpr unsigned kMiddle = 5;
+constexpr KeywordTable kModes = {{"/?", "ALL", "LEFT", "RIGHT", "MIDDLE"}, 5};
+
+struct TrimParams {
+    unsigned char strip_char;
+    unsigned mode;       // kAll, kLeft, kRight or kMiddle
+    unsigned start_pos;  // 1..255 with MIDDLE, otherwise 0
+};
+
+// Reads <Char> <ALL|LEFT|RIGHT|MIDDLE StartPos>: three parameters only with MIDDLE,
+// which needs its StartPos. A wrong command line ends in the syntax display.
+TrimParams parse_trim_params() {
+    TrimParams p{};
+    parse_command_tail();
+    const unsigned count = param_count();
+    if (count < 2 || count > 3 || !one_char_param(1, &p.strip_char)) {
+        exit_with_syntax(kSyntax, kBanner);
+    }
+    p.mode = find_keyword(kModes, upper_text(param_str(2)));
+    if (p.mode < kAll) exit_with_syntax(kSyntax, kBanner);  // none, or "/?"
+    if (count == 3) {
+        if (p.mode != kMiddle || !read_position(param_str(3), &p.start_pos)) {
+            exit_with_syntax(kSyntax, kBanner);
+        }
+    } else if (p.mode == kMiddle) {
+        exit_with_syntax(kSyntax, kBanner);
+    }
+    return p;
+}
+
+Text255 trim(const Text255& line, const TrimParams& p) {
+    switch (p.mode) {
+        case kAll:
+            return remove_char(line, p.strip_char);
+        case kLeft:
+            return strip_leading(line, p.strip_char);
+        case kRight:
+            return strip_trailing(line, p.strip_char);
+        default:
+            return strip_run_at(line, p.start_pos, p.strip_char);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    library_startup(argc, argv);
+    const TrimParams params = parse_trim_params();
+    line_loop(kBanner, nullptr, 0,
+              [&](const Text255& line, const Text255*) { return trim(line, params); });
+    finish_program(kBanner);
+}
