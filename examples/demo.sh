@@ -64,3 +64,18 @@ cat ruler.txt >> report.txt
 "$BIN/TxPut" 13 amounts8.txt < names12.txt >> report.txt
 cat ruler.txt >> report.txt
 tr -d '\r' < report.txt
+
+echo "== Questions answered from a here-document (TxAssign, a function of txassign.sh):"
+. "$BIN/txassign.sh"
+CR=$(printf '\r') # the answers are DOS text lines too
+CONFIRM=xxx INVOICE=xxxx
+export CONFIRM INVOICE # their lengths limit the answers
+TxAssign '"Mark an invoice as paid (yes/no)? "' CONFIRM UPPERCASE <<EOF
+yes$CR
+EOF
+if [ "$CONFIRM" = YES ]; then
+    TxAssign '"Invoice number? "' INVOICE <<EOF
+0042$CR
+EOF
+    "$BIN/TxSwap" "\"$INVOICE open\"" "\"$INVOICE paid\"" < ledger.txt | tr -d '\r'
+fi
