@@ -53,6 +53,11 @@ bool write(Handle h, const void* buf, unsigned long n);
 
 void close(Handle h);
 
+// Moves the read position of h back by n bytes, so that the next program that reads
+// the same open file starts with them; false when h cannot be positioned (a pipe, a
+// terminal). n = 0 only asks whether it can.
+bool give_back(Handle h, unsigned long n);
+
 // Kind of a standard handle: 0 console, 1 null device, 2 clock device, 3 file,
 // 4 other device, 5 the system refused the request.
 int device_kind(Handle h);

@@ -102,6 +102,10 @@ bool write(Handle h, const void* buf, unsigned long n) {
 
 void close(Handle h) { ::close(h); }
 
+bool give_back(Handle h, unsigned long n) {
+    return lseek(h, -static_cast<off_t>(n), SEEK_CUR) != static_cast<off_t>(-1);
+}
+
 int device_kind(Handle h) {
     struct stat st;
     if (fstat(h, &st) != 0) return 5;
