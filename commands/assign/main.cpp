@@ -111,6 +111,18 @@ bool read_redirected_line(unsigned max, Text255& line) {
     return true;
 }
 
+// Later commands of the script may read the same standard input: a pipe is read no
+// further than the lines taken, and a file gets back what was read ahead of them.
+void share_stdin() {
+    if (!plat::give_back(plat::kStdin, 0)) stdin_reader().chunk = 1;
+}
+
+void give_back_unread_input() {
+    LineReader& in = stdin_reader();
+    reader_take_line_end(in);
+    plat::give_back(plat::kStdin, in.fill - in.pos);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +134,7 @@ int main(int argc, char** argv) {
         exit_with_error(kNoEnvironment, kBanner);
     }
     const unsigned width = params.line_count == 1 ? 0 : int_to_text(params.line_count).len;
+    share_stdin();
 
     for (unsigned i = 1; i <= params.line_count; ++i) {
         out_text(params.prompt);
@@ -140,5 +153,6 @@ int main(int argc, char** argv) {
             exit_with_error(kNoEnvironment, kBanner);
         }
     }
+    give_back_unread_input();
     finish_program(kBanner);
 }

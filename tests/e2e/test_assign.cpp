@@ -238,6 +238,70 @@ TEST(AssignScript, MissingVariablesAndTheEndOfInput) {
         {"hand_off_variable_is_not_in_the_block", 0,
          "TxAssign Q TXASSIGN_RESULT_FILE\nprintf '%s\\n' \"${TXASSIGN_RESULT_FILE-unset}\"\n",
          "x\r\n", "Q\r\nunset\n"},
+        {"environment_beyond_65535_bytes_is_not_reached", 8,
+         "BIG=$(printf %070000d 0); export BIG\nTxAssign Q BIG\n", "x\r\n", "", kNoEnvironment},
+    });
+}
+
+TEST(AssignScript, LaterCommandsReadTheRestOfTheInput) {
+    const std::string two = "A=xxxxx B=xxxxx; export A B\nTxAssign Q A\nTxAssign R B\n";
+    check_scripts({
+        {"two_calls_on_one_input_file", 0, two + kShow + "\"$A\" \"$B\"\n", "one\r\ntwo\r\n",
+         "Qone\r\nRtwo\r\n[one]\n[two]\n"},
+        {"two_calls_on_one_pipe", 0,
+         "printf 'one\\r\\ntwo\\r\\n' | {\n" + two + kShow + "\"$A\" \"$B\"\n}\n", "",
+         "Qone\r\nRtwo\r\n[one]\n[two]\n"},
+        {"cr_only_line_ends_in_a_file", 0, two + kShow + "\"$A\" \"$B\"\n", "one\rtwo\r",
+         "Qone\r\nRtwo\r\n[one]\n[two]\n"},
+        {"rest_of_a_file_after_the_lines_taken", 0,
+         "A1=xx A2=xx; export A1 A2\nTxAssign Q a 2\ncat\n", "1\r\n2\r\n3\r\n4\r\n",
+         "Q1\r\nQ2\r\n3\r\n4\r\n"},
+        {"rest_of_a_pipe_after_the_lines_taken", 0,
+         "A1=xx A2=xx; export A1 A2\nprintf '1\\r\\n2\\r\\n3\\r\\n4\\r\\n' | { TxAssign Q a 2; "
+         "cat; }\n",
+         "", "Q1\r\nQ2\r\n3\r\n4\r\n"},
+        {"input_ended_by_ctrl_z_stays_ended", 0, two + kShow + "\"$A\" \"$B\"\n",
+         "one\r\n\x1atwo\r\n", "Qone\r\nR[one]\n[]\n"},
+    });
+}
+
+TEST(AssignScript, CountAbove65535) {
+    std::string prompts(65534, ':');
+    check_scripts({
+        {"acts_as_65535_with_five_digit_names", 0,
+         "A00001=xxxx A65535=xxxx; export A00001 A65535\nTxAssign : a 70000\n" + kShow +
+             "\"$A00001\" \"$A65535\"\n",
+         "five\r\n", ":five\r\n" + prompts + "[five]\n[]\n"},
+    });
+}
+
+TEST(AssignScript, ResultFile) {
+    // The program run with a result file named by hand, as the shell function runs it.
+    const std::string run =
+        std::string("TXASSIGN_RESULT_FILE=$PWD/res '") + TX_BIN_DIR + "/TxAssign'";
+    check_scripts({
+        {"assignments_of_changed_values_only", 0,
+         ": > res\nA=xxxxx B=xxxxx C=same; export A B C\n" + run + " Q a\n" + run + " Q b 1 /u\n" +
+             run + " Q c\ncat res\n",
+         "it's\r\nb\r\nsame\r\n", "Qit's\r\nQb\r\nQsame\r\nA='it'\\''s'\nB='B'\n"},
+        // Such names can only come from outside the shell; the value stays in the
+        // program's block, and the shell is handed no code for it.
+        {"names_that_are_no_shell_names_are_never_written", 0,
+         ": > res\nenv 'A-B=xxx' 'X;Y=xxx' " + run + " Q a-b\nenv 'X;Y=xxx' " + run +
+             " Q '\"x;y\"'\ncat res\necho end\n",
+         "abc\r\ndef\r\n", "Qabc\r\nQdef\r\nend\n"},
+        {"missing_file_is_not_created", 8,
+         "A=xxx; export A\nTXASSIGN_RESULT_FILE=$PWD/none '" + std::string(TX_BIN_DIR) +
+             "/TxAssign' Q A || { c=$?; ls; exit $c; }\n",
+         "abc\r\n", "tmp\n", kNoEnvironment},
+        {"link_is_not_followed", 8,
+         ": > res; ln -s res link; A=xxx; export A\nTXASSIGN_RESULT_FILE=$PWD/link '" +
+             std::string(TX_BIN_DIR) + "/TxAssign' Q A\n",
+         "abc\r\n", "", kNoEnvironment},
+        {"directory_is_refused", 8,
+         "A=xxx; export A\nTXASSIGN_RESULT_FILE=$PWD/tmp '" + std::string(TX_BIN_DIR) +
+             "/TxAssign' Q A\n",
+         "abc\r\n", "", kNoEnvironment},
     });
 }
 
