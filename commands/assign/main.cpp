@@ -96,12 +96,9 @@ Text255 read_console_line(unsigned max) {
 // Takes the next redirected input line, cut before a zero byte and to max characters,
 // and echoes it. False when standard input is at its end; failures end the run.
 bool read_redirected_line(unsigned max, Text255& line) {
-    LineReader& in = stdin_reader();
-    if (reader_at_end(in)) {
-        if (in.failed) exit_with_error(kReadError, kBanner);
-        return false;
-    }
-    if (!reader_read_line(in, line)) exit_with_error(kReadError, kBanner);
+    ReadResult got = reader_next(stdin_reader(), line);
+    if (got == ReadResult::Failed) exit_with_error(kReadError, kBanner);
+    if (got == ReadResult::End) return false;
     // A zero byte would end the variable's entry, so the line ends before it.
     unsigned zero = find_char(0, line.ch, line.len);
     if (zero != 0) line.len = static_cast<unsigned char>(zero - 1);
