@@ -14,12 +14,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "harness.h"
@@ -40,17 +38,9 @@ TEST(Assign, SyntaxErrors) {
          {"", "\"Q\"", "a b 1 /u x", "\"Q\" \"\"", "\"Q\" A=B", "\"Q\" =", "\"Q\" A /?",
           "\"Q\" A x", "\"Q\" A -1", "\"Q\" A 1.5", "\"Q\" A 2147483648", "\"Q\" A UPPERCASE 2",
           "\"Q\" A 1 LOWER", "\"Q\" A 1 /?", "\"Q\" A 1 UPP", "\"Q\" A \"\""}) {
-        rows.push_back({tail,
-                        0,
-                        "TxAssign",
-                        tail,
-                        "",
-                        kSyntax,
-                        "",
-                        {},
-                        Input::Bytes,
-                        Output::File,
-                        Help::Missing});
+        Case c{tail, 0, "TxAssign", tail, "", kSyntax};
+        c.help = Help::Missing;  // the syntax display alone
+        rows.push_back(c);
     }
     check_table(rows);
 }
