@@ -88,7 +88,7 @@ for input in lines wide; do
         prog=${ours%% *}
         [ -x "$prog" ] || { echo "bench: $prog not built, skipped" >&2; continue; }
         csv="$WORK/run.csv"
-        hyperfine -w 1 -r "$RUNS" --style none --export-csv "$csv" -n ours -n peer -n cat \
+        hyperfine -i -w 1 -r "$RUNS" --style none --export-csv "$csv" -n ours -n peer -n cat \
             "$ours < $IN > /dev/null" "$peer < $IN > /dev/null" "cat < $IN > /dev/null" >&2
         o=$(mean_of "$csv" 1) p=$(mean_of "$csv" 2) c=$(mean_of "$csv" 3)
         awk -v n="$name" -v i="$input" -v o="$o" -v p="$p" -v c="$c" -v peer="${peer//|/\\|}" \
@@ -120,8 +120,8 @@ for job in "${JOBS[@]}"; do
     IFS='|' read -r name ours peer <<<"$job"
     prog=${ours%% *}
     [ -x "$prog" ] || continue
-    big=$(sh -c "/usr/bin/time -f %M $ours < $WORK/lines.txt 2>&1 >/dev/null" | tail -1)
-    small=$(sh -c "/usr/bin/time -f %M $ours < $WORK/one.txt 2>&1 >/dev/null" | tail -1)
+    big=$(sh -c "/usr/bin/time -f %M $ours < $WORK/lines.txt 2>&1 >/dev/null" | tail -1 || true)
+    small=$(sh -c "/usr/bin/time -f %M $ours < $WORK/one.txt 2>&1 >/dev/null" | tail -1 || true)
     echo "| $name | $big | $small |" >> "$WORK/results.md"
 done
 

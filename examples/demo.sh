@@ -65,6 +65,13 @@ cat ruler.txt >> report.txt
 cat ruler.txt >> report.txt
 tr -d '\r' < report.txt
 
+echo "== How to call TxWindow (TxHelp TxWindow /?):"
+"$BIN/TxHelp" TxWindow /? | tr -d '\r' | sed 's/ *$//'
+
+echo "== A wrong call (TxOmit 11, one number short) shows the syntax and the description:"
+"$BIN/TxOmit" 11 < ledger.txt > wrong.txt && echo "(exit code 0, no line of the ledger read)"
+tr -d '\r' < wrong.txt | sed 's/ *$//'
+
 echo "== Questions answered from a here-document (TxAssign, a function of txassign.sh):"
 . "$BIN/txassign.sh"
 CR=$(printf '\r') # the answers are DOS text lines too
