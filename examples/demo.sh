@@ -71,3 +71,18 @@ echo "== How to call TxWindow (TxHelp TxWindow /?):"
 echo "== A wrong call (TxOmit 11, one number short) shows the syntax and the description:"
 "$BIN/TxOmit" 11 < ledger.txt > wrong.txt && echo "(exit code 0, no line of the ledger read)"
 tr -d '\r' < wrong.txt | sed 's/ *$//'
+
+echo "== Questions answered from a here-document (TxAssign, a function of txassign.sh):"
+. "$BIN/txassign.sh"
+CR=$(printf '\r') # the answers are DOS text lines too
+CONFIRM=xxx INVOICE=xxxx
+export CONFIRM INVOICE # their lengths limit the answers
+TxAssign '"Mark an invoice as paid (yes/no)? "' CONFIRM UPPERCASE <<EOF
+yes$CR
+EOF
+if [ "$CONFIRM" = YES ]; then
+    TxAssign '"Invoice number? "' INVOICE <<EOF
+0042$CR
+EOF
+    "$BIN/TxSwap" "\"$INVOICE open\"" "\"$INVOICE paid\"" < ledger.txt | tr -d '\r'
+fi

@@ -10,16 +10,16 @@ constexpr unsigned char kCtrlZ = 26;
 // wholly in the buffer can be copied as one fixed-size block.
 unsigned char g_buffers[3][plat::kStreamBuffer + sizeof(Text255)];
 LineReader g_readers[3] = {
-    {plat::kStdin, 0, 0, false, false, false, g_buffers[0]},
-    {plat::kNoHandle, 0, 0, true, false, false, g_buffers[1]},
-    {plat::kNoHandle, 0, 0, true, false, false, g_buffers[2]},
+    {plat::kStdin, 0, 0, false, false, false, g_buffers[0], 0},
+    {plat::kNoHandle, 0, 0, true, false, false, g_buffers[1], 0},
+    {plat::kNoHandle, 0, 0, true, false, false, g_buffers[2], 0},
 };
 
 // Makes sure unread bytes are in the buffer; false at the end or on a failed read.
 bool fill_buffer(LineReader& r) {
     if (r.pos < r.fill) return true;
     if (r.ended || r.failed) return false;
-    long n = plat::read(r.handle, r.buf, plat::kStreamBuffer);
+    long n = plat::read(r.handle, r.buf, r.chunk != 0 ? r.chunk : plat::kStreamBuffer);
     r.pos = 0;
     r.fill = 0;
     if (n < 0) {
@@ -127,6 +127,11 @@ bool reader_read_line(LineReader& r, Text255& line) {
     line.len = 0;
     if (reader_at_end(r)) return !r.failed;
     return read_started_line(r, line);
+}
+
+void reader_take_line_end(LineReader& r) {
+    if (r.skip_lf && fill_buffer(r) && r.buf[r.pos] == kLf) ++r.pos;
+    r.skip_lf = false;
 }
 
 ReadResult reader_next(LineReader& r, Text255& line) {

@@ -24,6 +24,9 @@ struct LineReader {
     bool failed;         // a read of the handle failed
     bool skip_lf;        // the last line ended at CR: a LF that follows belongs to it
     unsigned char* buf;  // kStreamBuffer bytes
+    // The most bytes one read asks for; 0 for a whole buffer. 1 makes a reader that
+    // never reads beyond the line it takes, for input shared with later programs.
+    unsigned long chunk;
 };
 
 // Standard input, or one of two companion file readers (slot 0 or 1).
@@ -38,6 +41,10 @@ void reader_close(LineReader& r);
 bool reader_at_end(LineReader& r);
 // Reads the next line (its first 255 characters); false when the read failed.
 bool reader_read_line(LineReader& r, Text255& line);
+
+// Takes a LF that directly follows the CR of the last line read, reading no further;
+// for a program that leaves the rest of its input to the next one.
+void reader_take_line_end(LineReader& r);
 
 // The next line in one call: the end test and the read together.
 enum class ReadResult { Line, End, Failed };

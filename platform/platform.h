@@ -53,6 +53,11 @@ bool write(Handle h, const void* buf, unsigned long n);
 
 void close(Handle h);
 
+// Moves the read position of h back by n bytes, so that the next program that reads
+// the same open file starts with them; false when h cannot be positioned (a pipe, a
+// terminal). n = 0 only asks whether it can.
+bool give_back(Handle h, unsigned long n);
+
 // Kind of a standard handle: 0 console, 1 null device, 2 clock device, 3 file,
 // 4 other device, 5 the system refused the request.
 int device_kind(Handle h);
@@ -62,5 +67,22 @@ int device_kind(Handle h);
 unsigned long read_console_line(unsigned char* buf, unsigned long max);
 
 [[noreturn]] void exit_process(int code);
+
+}  // namespace plat
+
+// ---- The caller's environment ----------------------------------------------------
+// The environment setter changes the variables of the program that started it. The
+// area is that program's environment: NAME=value entries, each ended by a zero byte,
+// and an empty entry at the end. Values change in place and never grow; no entry is
+// added or removed.
+namespace plat {
+
+// Gives the calling program's environment as a writable area of size bytes; false
+// when it cannot be reached.
+bool open_caller_environment(unsigned char** area, unsigned* size);
+
+// Makes the values changed in the area since the last call take effect for the
+// calling program; false when that failed.
+bool publish_caller_environment(const unsigned char* area, unsigned size);
 
 }  // namespace plat

@@ -102,6 +102,10 @@ bool write(Handle h, const void* buf, unsigned long n) {
 
 void close(Handle h) { ::close(h); }
 
+bool give_back(Handle h, unsigned long n) {
+    return lseek(h, -static_cast<off_t>(n), SEEK_CUR) != static_cast<off_t>(-1);
+}
+
 int device_kind(Handle h) {
     struct stat st;
     if (fstat(h, &st) != 0) return 5;
@@ -112,15 +116,7 @@ int device_kind(Handle h) {
     return 4;
 }
 
-unsigned long read_console_line(unsigned char* buf, unsigned long max) {
-    // Plain line input; the terminal editor replaces this.
-    unsigned long n = 0;
-    unsigned char c;
-    while (read(kStdin, &c, 1) == 1 && c != '\n' && c != '\r') {
-        if (n < max) buf[n++] = c;
-    }
-    return n;
-}
+// read_console_line: console.cpp.
 
 void exit_process(int code) { _exit(code); }
 

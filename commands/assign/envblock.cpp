@@ -1,0 +1,116 @@
+#include "commands/assign/envblock.h"
+
+ValuePos find_variable(const EnvBlock& block, const Text255& name) {
+    const unsigned char* a = block.area;
+    unsigned i = 0;
+    // i is the start of an entry; the list ends at an empty entry or at the block's end.
+    while (i < block.size && a[i] != 0) {
+        unsigned rest = block.size - i;
+        if (name.len < rest && compare_block(&a[i], name.ch, name.len) == 0 &&
+            a[i + name.len] == '=') {
+            unsigned value = i + name.len + 1;
+            unsigned end = find_char(0, &a[value], block.size - value);
+            unsigned len = end == 0 ? block.size - value : end - 1;
+            return ValuePos{true, value, len};
+        }
+        unsigned end = find_char(0, &a[i], rest);
+        if (end == 0) break;  // an entry without its zero byte ends the list
+        i += end;
+    }
+    return ValuePos{false, 0, 0};
+}
+
+void store_value(EnvBlock& block, unsigned offset, unsigned old_len, const Text255& line) {
+    unsigned char* a = block.area;
+    unsigned len = line.len < old_len ? line.len : old_len;
+    for (unsigned k = 0; k < len; ++k) a[offset + k] = line.ch[k];
+    if (len == old_len) return;
+    // Ascending copy: the destination lies before the source.
+    for (unsigned from = offset + old_len, to = offset + len; from < block.size; ++from, ++to) {
+        a[to] = a[from];
+    }
+}
+
+namespace {
+
+constexpr unsigned char kMoreBlocks = 'M';
+constexpr unsigned char kLastBlock = 'Z';
+
+struct Reader {
+    const MemoryAccess& mem;
+    unsigned char byte(unsigned short seg, unsigned short off) const {
+        return mem.byte_at(mem.ctx, seg, off);
+    }
+    unsigned short word(unsigned short seg, unsigned short off) const {
+        return static_cast<unsigned short>(byte(seg, off) |
+                                           byte(seg, static_cast<unsigned short>(off + 1)) << 8);
+    }
+    // True when the n bytes at seg:off equal want.
+    bool holds(unsigned short seg, unsigned short off, const unsigned char* want,
+               unsigned n) const {
+        unsigned char got[4];
+        for (unsigned k = 0; k < n; ++k) got[k] = byte(seg, static_cast<unsigned short>(off + k));
+        return compare_block(got, want, n) == 0;
+    }
+};
+
+// The memory-block header of the block at segment seg stands one paragraph before it.
+struct BlockHeader {
+    unsigned char signature;
+    unsigned short owner;
+    unsigned short paragraphs;
+};
+
+BlockHeader header_of(const Reader& r, unsigned short seg) {
+    unsigned short h = static_cast<unsigned short>(seg - 1);
+    return BlockHeader{r.byte(h, 0), r.word(h, 1), r.word(h, 3)};
+}
+
+bool is_block_signature(unsigned char c) {
+    return c == kMoreBlocks || c == kLastBlock;
+}
+
+// A process record begins with the end-program instruction, holds the far call to the
+// dispatcher at 05h and the system call with far return at 50h.
+bool looks_like_process_record(const Reader& r, unsigned short seg) {
+    static constexpr unsigned char kEnd[] = {0xCD, 0x20};
+    static constexpr unsigned char kFarCall[] = {0x9A};
+    static constexpr unsigned char kCall[] = {0xCD, 0x21, 0xCB};
+    return r.holds(seg, 0x00, kEnd, 2) && r.holds(seg, 0x05, kFarCall, 1) &&
+           r.holds(seg, 0x50, kCall, 3);
+}
+
+// True when two zero bytes stand side by side within the first size bytes at seg.
+bool holds_list_end(const Reader& r, unsigned short seg, unsigned size) {
+    if (size == 0) return false;
+    unsigned char prev = r.byte(seg, 0);
+    for (unsigned k = 1; k < size; ++k) {
+        unsigned char c = r.byte(seg, static_cast<unsigned short>(k));
+        if (prev == 0 && c == 0) return true;
+        prev = c;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool find_caller_environment(const MemoryAccess& mem, unsigned short own, CallerEnvironment* out) {
+    const Reader r{mem};
+    const unsigned short parent = r.word(own, 0x16);
+
+    const BlockHeader ph = header_of(r, parent);
+    if (!is_block_signature(ph.signature) || ph.owner != parent) return false;
+    if (static_cast<unsigned long>(ph.paragraphs) * 16 < 256) return false;
+    if (!looks_like_process_record(r, parent)) return false;
+    if (!(r.word(parent, 0x02) > own)) return false;
+    if (r.word(parent, 0x16) == own) return false;
+
+    const unsigned short env = r.word(parent, 0x2C);
+    const BlockHeader eh = header_of(r, env);
+    if (!is_block_signature(eh.signature) || eh.owner != parent) return false;
+    const unsigned size = (static_cast<unsigned>(eh.paragraphs) * 16) & 0xFFFFu;
+    if (!holds_list_end(r, env, size)) return false;
+
+    *out = CallerEnvironment{env, size};
+    return true;
+}
