@@ -91,8 +91,8 @@ for input in lines wide; do
         hyperfine -i -w 1 -r "$RUNS" --style none --export-csv "$csv" -n ours -n peer -n cat \
             "$ours < $IN > /dev/null" "$peer < $IN > /dev/null" "cat < $IN > /dev/null" >&2
         o=$(mean_of "$csv" 1) p=$(mean_of "$csv" 2) c=$(mean_of "$csv" 3)
-        awk -v n="$name" -v i="$input" -v o="$o" -v p="$p" -v c="$c" -v peer="${peer//|/\\|}" \
-            'BEGIN { printf "| %s | %s | %.1f | %.1f | %.1f | %.2f | %.2f | `%s` |\n", n, i, o*1000, p*1000, c*1000, o/p, o/c, peer }' \
+        PEER=$peer awk -v n="$name" -v i="$input" -v o="$o" -v p="$p" -v c="$c" \
+            'BEGIN { printf "| %s | %s | %.1f | %.1f | %.1f | %.2f | %.2f | `%s` |\n", n, i, o*1000, p*1000, c*1000, o/p, o/c, ENVIRON["PEER"] }' \
             >> "$WORK/results.md"
     done
 done

@@ -92,7 +92,9 @@ KeepParams parse_keep_params() {
 // keeps the letter case of the input.
 Text255 keep_part(const Text255& line, const Text255& search, const KeepParams& p) {
     if (search.len == 0) return line;
-    const Text255 scan = p.ignore_case ? upper_text(line) : line;
+    Text255 folded;  // made only when case is ignored
+    if (p.ignore_case) folded = upper_text(line);
+    const Text255& scan = p.ignore_case ? folded : line;
     unsigned pos = 0;
     if (p.start_pos <= line.len) {
         if (p.from_left) {
@@ -102,7 +104,7 @@ Text255 keep_part(const Text255& line, const Text255& search, const KeepParams& 
             pos = find_last(search, text_slice(scan, 1, line.len - p.start_pos + 1));
         }
     }
-    if (pos == 0) return Text255{};
+    if (pos == 0) return empty_text();
     const unsigned end = pos + search.len;  // first position behind the occurrence
     if (p.mode == kAfter) return text_slice(line, p.included ? pos : end, kTextMax);
     return text_slice(line, 1, (p.included ? end : pos) - 1);

@@ -50,9 +50,15 @@ ReplaceParams parse_replace_params() {
 // searched; text outside the matches keeps the letter case of the line.
 Text255 replace_all(const Text255& line, const Text255& search, const Text255& replace,
                     bool ignore_case) {
-    const Text255 scan = ignore_case ? upper_text(line) : line;
-    const Text255 sought = ignore_case ? upper_text(search) : search;
-    Text255 result{};
+    // The folded copies are made only when case is ignored.
+    Text255 folded_line, folded_search;
+    if (ignore_case) {
+        folded_line = upper_text(line);
+        folded_search = upper_text(search);
+    }
+    const Text255& scan = ignore_case ? folded_line : line;
+    const Text255& sought = ignore_case ? folded_search : search;
+    Text255 result = empty_text();
     unsigned rest = 1;  // first position of line not yet copied
     while (rest <= line.len && result.len < kTextMax) {
         const unsigned p = find_first(sought, scan, rest);
