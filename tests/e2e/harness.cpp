@@ -101,7 +101,8 @@ Result run(const Case& c) {
         if (c.input == Input::Directory) in = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
         if (c.input == Input::DevNull) in = open("/dev/null", O_RDONLY);
         int out = -1;
-        if (c.output == Output::File) out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (c.output == Output::File)
+            out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (c.output == Output::DevFull) out = open("/dev/full", O_WRONLY);
         if (c.output == Output::Pipe || c.output == Output::ClosedPipe) {
             out = pipefd[1];
@@ -141,16 +142,19 @@ void check_table(const std::vector<Case>& rows) {
     for (const Case& c : rows) {
         Result r = run(c);
         EXPECT_EQ(r.status, c.status) << "row " << c.name;
-        EXPECT_TRUE(r.out == c.out) << "row " << c.name << ": standard output differs\n--- expected\n"
-                                    << dump(c.out) << "\n--- actual\n"
-                                    << dump(r.out);
+        EXPECT_TRUE(r.out == c.out)
+            << "row " << c.name << ": standard output differs\n--- expected\n"
+            << dump(c.out) << "\n--- actual\n"
+            << dump(r.out);
         EXPECT_TRUE(r.err == c.err) << "row " << c.name << ": error stream differs\n--- expected\n"
                                     << dump(c.err) << "\n--- actual\n"
                                     << dump(r.err);
     }
 }
 
-std::string crlf(const std::string& line) { return line + "\r\n"; }
+std::string crlf(const std::string& line) {
+    return line + "\r\n";
+}
 
 std::string fill(const std::string& s, size_t width) {
     return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
@@ -169,6 +173,22 @@ std::string syntax_display(const std::string& program, const std::vector<std::st
         s += "\r\n";
     }
     return s;
+}
+
+Case syntax_error(const std::string& name, const char* program, const std::string& tail,
+                  const std::string& display) {
+    Case c{name, 0, program, tail, "", display};
+    c.input = Input::Directory;
+    c.help = Help::Missing;
+    return c;
+}
+
+std::vector<Case> syntax_errors(const char* program, const std::string& display,
+                                const std::vector<std::string>& tails) {
+    std::vector<Case> rows;
+    for (const std::string& tail : tails)
+        rows.push_back(syntax_error(tail, program, tail, display));
+    return rows;
 }
 
 std::string error_report(const std::string& program, int code) {

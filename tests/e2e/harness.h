@@ -13,19 +13,20 @@ namespace e2e {
 
 using namespace std::string_literals;
 
-enum class Input { Bytes, Directory, DevNull };        // what standard input is
+enum class Input { Bytes, Directory, DevNull };         // what standard input is
 enum class Output { File, Pipe, DevFull, ClosedPipe };  // what standard output is
-enum class Help { Present, Missing };  // whether TxHelp stands beside the program
+enum class Help { Present, Missing };                   // whether TxHelp stands beside the program
 
 struct Case {
-    const char* name;  // the behaviour the row pins
+    std::string name;  // the behaviour the row pins
     int status;        // expected exit status
     const char* program;
     std::string tail;  // command tail, passed as one argument (none when empty)
     std::string in;    // standard input bytes
     std::string out;   // expected standard output bytes
     std::string err = "";
-    std::vector<std::pair<std::string, std::string>> files = {};  // fixtures in the working directory
+    std::vector<std::pair<std::string, std::string>> files =
+        {};  // fixtures in the working directory
     Input input = Input::Bytes;
     Output output = Output::File;
     Help help = Help::Present;
@@ -44,11 +45,18 @@ Result run(const Case& c);
 void check_table(const std::vector<Case>& rows);
 
 // Helpers for expected texts.
-std::string crlf(const std::string& line);              // line + CR LF
-std::string fill(const std::string& s, size_t width);   // s filled with blanks
-std::string banner_of(const std::string& program);      // the banner line text of a program
+std::string crlf(const std::string& line);             // line + CR LF
+std::string fill(const std::string& s, size_t width);  // s filled with blanks
+std::string banner_of(const std::string& program);     // the banner line text of a program
 // The syntax display a command writes before the help program's description.
 std::string syntax_display(const std::string& program, const std::vector<std::string>& usage);
+// A wrong command line: the syntax display alone, since the row runs without the
+// help program, and a directory as standard input, so that any read would fail.
+Case syntax_error(const std::string& name, const char* program, const std::string& tail,
+                  const std::string& display);
+// One such row per tail, each named after its tail.
+std::vector<Case> syntax_errors(const char* program, const std::string& display,
+                                const std::vector<std::string>& tails);
 // The three-line error report of a code 3 to 8.
 std::string error_report(const std::string& program, int code);
 

@@ -33,16 +33,11 @@ const std::string kNoEnvironment = error_report("TxAssign", 8);
 // ---- Started directly ---------------------------------------------------------------
 
 TEST(Assign, SyntaxErrors) {
-    std::vector<Case> rows;
-    for (const char* tail :
-         {"", "\"Q\"", "a b 1 /u x", "\"Q\" \"\"", "\"Q\" A=B", "\"Q\" =", "\"Q\" A /?",
-          "\"Q\" A x", "\"Q\" A -1", "\"Q\" A 1.5", "\"Q\" A 2147483648", "\"Q\" A UPPERCASE 2",
-          "\"Q\" A 1 LOWER", "\"Q\" A 1 /?", "\"Q\" A 1 UPP", "\"Q\" A \"\""}) {
-        Case c{tail, 0, "TxAssign", tail, "", kSyntax};
-        c.help = Help::Missing;  // the syntax display alone
-        rows.push_back(c);
-    }
-    check_table(rows);
+    check_table(syntax_errors(
+        "TxAssign", kSyntax,
+        {"", "\"Q\"", "a b 1 /u x", "\"Q\" \"\"", "\"Q\" A=B", "\"Q\" =", "\"Q\" A /?", "\"Q\" A x",
+         "\"Q\" A -1", "\"Q\" A 1.5", "\"Q\" A 2147483648", "\"Q\" A UPPERCASE 2",
+         "\"Q\" A 1 LOWER", "\"Q\" A 1 /?", "\"Q\" A 1 UPP", "\"Q\" A \"\""}));
 }
 
 TEST(Assign, StartedDirectlyFindsNoEnvironment) {

@@ -46,25 +46,11 @@ TEST(Field, Lines) {
 }
 
 TEST(Field, SyntaxErrors) {
-    std::vector<Case> rows;
-    for (const char* tail :
-         {"", "\"#\" 10", "\"#\" 10 LEFT x", "# 10 LEFT", "\"ab\" 10 LEFT", "\"\" 10 LEFT",
-          "\"$4G\" 10 LEFT", "\"#\" -1 LEFT", "\"#\" 1.5 LEFT", "\"#\" x LEFT", "\"#\" 10 CENTER",
-          "\"#\" 10 MID", "\"#\" 10 \"\"", "\"#\" 10 /?", "\"#\" 10 /?LEFT"}) {
-        // Standard input is a directory: any read would end with code 3.
-        rows.push_back({tail,
-                        0,
-                        "TxField",
-                        tail,
-                        "",
-                        kSyntax,
-                        "",
-                        {},
-                        Input::Directory,
-                        Output::File,
-                        Help::Missing});
-    }
-    check_table(rows);
+    check_table(syntax_errors(
+        "TxField", kSyntax,
+        {"", "\"#\" 10", "\"#\" 10 LEFT x", "# 10 LEFT", "\"ab\" 10 LEFT", "\"\" 10 LEFT",
+         "\"$4G\" 10 LEFT", "\"#\" -1 LEFT", "\"#\" 1.5 LEFT", "\"#\" x LEFT", "\"#\" 10 CENTER",
+         "\"#\" 10 MID", "\"#\" 10 \"\"", "\"#\" 10 /?", "\"#\" 10 /?LEFT"}));
 }
 
 TEST(Field, Failures) {

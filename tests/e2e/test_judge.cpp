@@ -14,19 +14,11 @@ Case row(const char* name, int status, const std::string& tail, const std::strin
 // A wrong command line run without the help program: only the banner and syntax lines,
 // and the exit code of a run in which every comparison held.
 Case syntax_row(const char* name, const std::string& tail) {
-    return {
-        name,
-        0,
-        "TxJudge",
-        tail,
-        crlf("abc"),
-        syntax_display("TxJudge",
-                       {"  TXJUDGE <CmpStr> <SearchStr|FileName> [IGNORECASE|/I] [SKIPBLANKS|/W]"}),
-        "",
-        {},
-        Input::Bytes,
-        Output::File,
-        Help::Missing};
+    return syntax_error(
+        name, "TxJudge", tail,
+        syntax_display(
+            "TxJudge",
+            {"  TXJUDGE <CmpStr> <SearchStr|FileName> [IGNORECASE|/I] [SKIPBLANKS|/W]"}));
 }
 
 std::string lines(std::initializer_list<const char*> texts) {

@@ -29,8 +29,14 @@ TEST(Omit, Lines) {
         {"last_line_without_end", 0, "TxOmit", "1 1", "ab\r\ncd", "b\r\nd\r\n"},
         {"lf_only_text_is_one_line", 0, "TxOmit", "1 1", "ab\ncd\n", "b\ncd\n\r\n"},
         {"cr_alone_ends_line", 0, "TxOmit", "1 1", "ab\rcd", "b\r\nd\r\n"},
-        {"ctrl_z_ends_input", 0, "TxOmit", "1 1", "ab\r\ncd\x1a" "ef\r\ngh\r\n", "b\r\nd\r\n"},
-        {"ctrl_z_first_gives_nothing", 0, "TxOmit", "1 1", "\x1a" "ab\r\n", ""},
+        {"ctrl_z_ends_input", 0, "TxOmit", "1 1",
+         "ab\r\ncd\x1a"
+         "ef\r\ngh\r\n",
+         "b\r\nd\r\n"},
+        {"ctrl_z_first_gives_nothing", 0, "TxOmit", "1 1",
+         "\x1a"
+         "ab\r\n",
+         ""},
         {"line_of_300_is_cut", 0, "TxOmit", "1 0", std::string(300, 'x') + "\r\nnext\r\n",
          std::string(255, 'x') + "\r\nnext\r\n"},
         {"every_byte_passes", 0, "TxOmit", "1 0", std::string("\x00\x01\xff\t\n", 5) + "\r\n",
@@ -39,29 +45,43 @@ TEST(Omit, Lines) {
 }
 
 TEST(Omit, SyntaxErrors) {
-    std::vector<Case> rows;
-    for (const char* tail : {"", "1", "1 2 3", "0 1", "-1 1", "1 -1", "2.5 1", "x 1", "1 1x",
-                             "\"1\" 1", "1 \"1\"", "2147483648 1", "1E64 1"}) {
-        rows.push_back({tail, 0, "TxOmit", tail, "abc\r\n", kOmitSyntax, "", {}, Input::Bytes,
-                        Output::File, Help::Missing});
-    }
-    check_table(rows);
-}
-
-TEST(Omit, SyntaxErrorReadsNoInput) {
-    // A directory as standard input would fail any read.
-    check_table({{"no_read_on_syntax_error", 0, "TxOmit", "", "", kOmitSyntax, "", {},
-                  Input::Directory, Output::File, Help::Missing}});
+    check_table(syntax_errors("TxOmit", kOmitSyntax,
+                              {"", "1", "1 2 3", "0 1", "-1 1", "1 -1", "2.5 1", "x 1", "1 1x",
+                               "\"1\" 1", "1 \"1\"", "2147483648 1", "1E64 1"}));
 }
 
 TEST(Omit, Failures) {
     check_table({
         {"read_error", 3, "TxOmit", "1 1", "", "", error_report("TxOmit", 3), {}, Input::Directory},
-        {"write_error", 4, "TxOmit", "1 1", "abc\r\n", "", error_report("TxOmit", 4), {},
-         Input::Bytes, Output::DevFull},
-        {"closed_pipe_is_write_error", 4, "TxOmit", "1 1", std::string(200000, 'a'), "",
-         error_report("TxOmit", 4), {}, Input::Bytes, Output::ClosedPipe},
-        {"no_input_no_write_error", 0, "TxOmit", "1 1", "", "", "", {}, Input::Bytes,
+        {"write_error",
+         4,
+         "TxOmit",
+         "1 1",
+         "abc\r\n",
+         "",
+         error_report("TxOmit", 4),
+         {},
+         Input::Bytes,
+         Output::DevFull},
+        {"closed_pipe_is_write_error",
+         4,
+         "TxOmit",
+         "1 1",
+         std::string(200000, 'a'),
+         "",
+         error_report("TxOmit", 4),
+         {},
+         Input::Bytes,
+         Output::ClosedPipe},
+        {"no_input_no_write_error",
+         0,
+         "TxOmit",
+         "1 1",
+         "",
+         "",
+         "",
+         {},
+         Input::Bytes,
          Output::DevFull},
         {"null_device_input", 0, "TxOmit", "1 1", "", "", "", {}, Input::DevNull},
     });
@@ -74,8 +94,9 @@ TEST(Omit, LargeInputStreams) {
         in += "#" + n + "\r\n";
         out += n + "\r\n";
     }
-    check_table({{"hundred_thousand_lines", 0, "TxOmit", "1 1", in, out},
-                 {"through_a_pipe", 0, "TxOmit", "1 1", in, out, "", {}, Input::Bytes, Output::Pipe}});
+    check_table(
+        {{"hundred_thousand_lines", 0, "TxOmit", "1 1", in, out},
+         {"through_a_pipe", 0, "TxOmit", "1 1", in, out, "", {}, Input::Bytes, Output::Pipe}});
 }
 
 TEST(Window, Lines) {
@@ -85,23 +106,36 @@ TEST(Window, Lines) {
         {"start_past_end_gives_empty_line", 0, "TxWindow", "7 1", "abcdef\r\nabcdefg\r\n",
          "\r\ng\r\n"},
         {"count_zero_gives_empty_lines", 0, "TxWindow", "1 0", "abc\r\nx\r\n", "\r\n\r\n"},
-        {"whole_line", 0, "TxWindow", "1 255", "abc\r\n" + k255 + "\r\n", "abc\r\n" + k255 + "\r\n"},
+        {"whole_line", 0, "TxWindow", "1 255", "abc\r\n" + k255 + "\r\n",
+         "abc\r\n" + k255 + "\r\n"},
         {"start_300_acts_as_255", 0, "TxWindow", "300 5", "abc\r\n" + k255 + "\r\n", "\r\nz\r\n"},
         {"empty_input", 0, "TxWindow", "1 1", "", ""},
-        {"read_error", 3, "TxWindow", "1 1", "", "", error_report("TxWindow", 3), {},
+        {"read_error",
+         3,
+         "TxWindow",
+         "1 1",
+         "",
+         "",
+         error_report("TxWindow", 3),
+         {},
          Input::Directory},
-        {"write_error", 4, "TxWindow", "1 1", "abc\r\n", "", error_report("TxWindow", 4), {},
-         Input::Bytes, Output::DevFull},
+        {"write_error",
+         4,
+         "TxWindow",
+         "1 1",
+         "abc\r\n",
+         "",
+         error_report("TxWindow", 4),
+         {},
+         Input::Bytes,
+         Output::DevFull},
     });
 }
 
 TEST(Window, SyntaxErrors) {
-    std::vector<Case> rows;
-    for (const char* tail : {"", "1", "1 2 3", "0 1", "-1 1", "1 -1", "1.5 1", "x 1", "\"1\" 1"}) {
-        rows.push_back({tail, 0, "TxWindow", tail, "abc\r\n", kWindowSyntax, "", {}, Input::Bytes,
-                        Output::File, Help::Missing});
-    }
-    check_table(rows);
+    check_table(
+        syntax_errors("TxWindow", kWindowSyntax,
+                      {"", "1", "1 2 3", "0 1", "-1 1", "1 -1", "1.5 1", "x 1", "\"1\" 1"}));
 }
 
 }  // namespace

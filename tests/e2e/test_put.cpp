@@ -93,23 +93,9 @@ TEST(Put, CompanionFile) {
 }
 
 TEST(Put, SyntaxErrors) {
-    std::vector<Case> rows;
-    for (const char* tail : {"", "1", "\"XY\"", "1 \"XY\" \"Z\"", "0 \"XY\"", "-1 \"XY\"",
-                             "2.5 \"XY\"", "x \"XY\"", "\"\" \"XY\"", "0 nofile"}) {
-        // Standard input is a directory: any read would end with code 3.
-        rows.push_back({tail,
-                        0,
-                        "TxPut",
-                        tail,
-                        "",
-                        kSyntax,
-                        "",
-                        {},
-                        Input::Directory,
-                        Output::File,
-                        Help::Missing});
-    }
-    check_table(rows);
+    check_table(syntax_errors("TxPut", kSyntax,
+                              {"", "1", "\"XY\"", "1 \"XY\" \"Z\"", "0 \"XY\"", "-1 \"XY\"",
+                               "2.5 \"XY\"", "x \"XY\"", "\"\" \"XY\"", "0 nofile"}));
 }
 
 TEST(Put, Failures) {

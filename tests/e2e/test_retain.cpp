@@ -14,20 +14,11 @@ Case row(const char* name, const std::string& tail, const std::string& in, const
 
 // A wrong command line run without the help program: only the banner and syntax lines.
 Case syntax_row(const char* name, const std::string& tail) {
-    return {
-        name,
-        0,
-        "TxRetain",
-        tail,
-        kLine,
+    return syntax_error(
+        name, "TxRetain", tail,
         syntax_display("TxRetain",
                        {"  TXRETAIN <AFTER|BEFORE> <SearchStr|FileName> [INCLUDED] [FROM StartPos]",
-                        "            [IGNORECASE|/I]"}),
-        "",
-        {},
-        Input::Bytes,
-        Output::File,
-        Help::Missing};
+                        "            [IGNORECASE|/I]"}));
 }
 
 Case file_row(const char* name, const std::string& tail, const std::string& in,

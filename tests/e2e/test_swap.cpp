@@ -12,19 +12,10 @@ Case row(const char* name, const std::string& tail, const std::string& in, const
 
 // A wrong command line run without the help program: only the banner and syntax lines.
 Case syntax_row(const char* name, const std::string& tail) {
-    return {
-        name,
-        0,
-        "TxSwap",
-        tail,
-        crlf("banana"),
+    return syntax_error(
+        name, "TxSwap", tail,
         syntax_display("TxSwap",
-                       {"  TXSWAP <SearchStr|FileName1> <ReplaceStr|FileName2> [IGNORECASE|/I]"}),
-        "",
-        {},
-        Input::Bytes,
-        Output::File,
-        Help::Missing};
+                       {"  TXSWAP <SearchStr|FileName1> <ReplaceStr|FileName2> [IGNORECASE|/I]"}));
 }
 
 Case files_row(const char* name, const std::string& tail, const std::string& in,

@@ -27,23 +27,9 @@ TEST(Tile, Lines) {
 }
 
 TEST(Tile, SyntaxErrors) {
-    std::vector<Case> rows;
-    for (const char* tail : {"", "\"-\"", "\"-\" 5 6", "- 5", "\"--\" 5", "\"\" 5", "\"-\" -1",
-                             "\"-\" 1.5", "\"-\" x", "\"-\" \"\""}) {
-        // Standard input is a directory: any read would end with code 3.
-        rows.push_back({tail,
-                        0,
-                        "TxTile",
-                        tail,
-                        "",
-                        kSyntax,
-                        "",
-                        {},
-                        Input::Directory,
-                        Output::File,
-                        Help::Missing});
-    }
-    check_table(rows);
+    check_table(syntax_errors("TxTile", kSyntax,
+                              {"", "\"-\"", "\"-\" 5 6", "- 5", "\"--\" 5", "\"\" 5", "\"-\" -1",
+                               "\"-\" 1.5", "\"-\" x", "\"-\" \"\""}));
 }
 
 TEST(Tile, Failures) {

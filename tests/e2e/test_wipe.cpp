@@ -44,26 +44,12 @@ TEST(Wipe, Lines) {
 }
 
 TEST(Wipe, SyntaxErrors) {
-    std::vector<Case> rows;
-    for (const char* tail :
-         {"", "\"-\"", "\"-\" ALL 3", "\"-\" LEFT 3", "\"-\" RIGHT 3", "\"-\" MIDDLE",
-          "\"-\" MIDDLE 0", "\"-\" MIDDLE -1", "\"-\" MIDDLE 1.5", "\"-\" MIDDLE x",
-          "\"-\" MIDDLE 3 4", "- ALL", "\"--\" ALL", "\"\" ALL", "\"-\" NONE", "\"-\" AL",
-          "\"-\" \"\"", "\"-\" /?", "\"-\" /? 3"}) {
-        // Standard input is a directory: any read would end with code 3.
-        rows.push_back({tail,
-                        0,
-                        "TxWipe",
-                        tail,
-                        "",
-                        kSyntax,
-                        "",
-                        {},
-                        Input::Directory,
-                        Output::File,
-                        Help::Missing});
-    }
-    check_table(rows);
+    check_table(
+        syntax_errors("TxWipe", kSyntax,
+                      {"", "\"-\"", "\"-\" ALL 3", "\"-\" LEFT 3", "\"-\" RIGHT 3", "\"-\" MIDDLE",
+                       "\"-\" MIDDLE 0", "\"-\" MIDDLE -1", "\"-\" MIDDLE 1.5", "\"-\" MIDDLE x",
+                       "\"-\" MIDDLE 3 4", "- ALL", "\"--\" ALL", "\"\" ALL", "\"-\" NONE",
+                       "\"-\" AL", "\"-\" \"\"", "\"-\" /?", "\"-\" /? 3"}));
 }
 
 TEST(Wipe, Failures) {
