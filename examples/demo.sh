@@ -1,6 +1,7 @@
 #!/bin/sh
-# A small batch job written with the Tx programs: it takes a DOS-text listing of
-# files, cuts fields out of it and reports. Run as: sh examples/demo.sh build/bin
+# A small batch job written with the Tx programs: it cuts fields out of a DOS-text
+# ledger and a settings file, builds a report and asks questions. Run as:
+# sh examples/demo.sh build/bin
 set -eu
 BIN=$(cd "${1:-build/bin}" && pwd)
 WORK=$(mktemp -d)
