@@ -78,6 +78,9 @@ CompareParams parse_compare_params() {
     return p;
 }
 
+constexpr Text255 kHolds = text_from("0");
+constexpr Text255 kFails = text_from("1");
+
 // An input line, literal or companion line as it is compared.
 Text255 prepare(const Text255& text, const CompareParams& p) {
     const Text255 folded = p.ignore_case ? upper_text(text) : text;
@@ -96,10 +99,16 @@ int main(int argc, char** argv) {
     bool any_false = false;
     line_loop(kBanner, &file, params.is_file ? 1 : 0,
               [&](const Text255& line, const Text255* companion) {
-                  const Text255 search = params.is_file ? prepare(companion[0], params) : literal;
-                  const bool holds = compare_line(prepare(line, params), search, params.compare_op);
+                  // Prepared copies are made only when an option changes the texts.
+                  const bool changes = params.ignore_case || params.skip_blanks;
+                  Text255 prepared_search, prepared_line;
+                  if (params.is_file) prepared_search = prepare(companion[0], params);
+                  if (changes) prepared_line = prepare(line, params);
+                  const bool holds =
+                      compare_line(changes ? prepared_line : line,
+                                   params.is_file ? prepared_search : literal, params.compare_op);
                   (holds ? any_true : any_false) = true;
-                  return text_from(holds ? "0" : "1");
+                  return holds ? kHolds : kFails;
               });
     // Every comparison held: 0; none held, or there was no line: 1; mixed: 2.
     exit_with_error(any_true && any_false ? 2 : (any_true ? 0 : 1), kBanner);
