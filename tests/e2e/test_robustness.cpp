@@ -1,0 +1,155 @@
+// Hostile input for every program: random command tails and random input bytes must
+// never crash a program, hang it, or end it with a code outside its own set; the
+// sanitizer build runs the same rows.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+using namespace e2e;
+
+namespace {
+
+const char* const kWords[] = {
+    "1",
+    "0",
+    "-1",
+    "255",
+    "300",
+    "2147483648",
+    "1.5",
+    "1E3",
+    "AFTER",
+    "BEFORE",
+    "FROM",
+    "INCLUDED",
+    "IGNORECASE",
+    "/I",
+    "/W",
+    "SKIPBLANKS",
+    "LEFT",
+    "RIGHT",
+    "MIDDLE",
+    "ALL",
+    "UPPER",
+    "/U",
+    "/?",
+    "\"",
+    "\"\"",
+    "\"=\"",
+    "\"<>\"",
+    "\"a\"",
+    "\"$\"",
+    "\"$4\"",
+    "\"$$$41$0D$0A$1A$00\"",
+    "missing",
+    "TxOmit",
+    "TXHELP-QUIET-MARKER-4C1D9E07B",
+};
+
+std::string random_tail(std::mt19937& rng) {
+    std::string tail;
+    int words = static_cast<int>(rng() % 8);
+    for (int i = 0; i < words; ++i) {
+        if (i > 0) tail += rng() % 5 == 0 ? "\t" : " ";
+        if (rng() % 4 == 0) {
+            // Any byte but zero, which no argument can hold.
+            int n = 1 + static_cast<int>(rng() % 12);
+            for (int k = 0; k < n; ++k) tail += static_cast<char>(1 + rng() % 255);
+        } else {
+            tail += kWords[rng() % (sizeof kWords / sizeof kWords[0])];
+        }
+    }
+    if (rng() % 10 == 0) tail += std::string(300, 'x');
+    return tail;
+}
+
+// A command line that the program accepts, with random numbers and texts in it, so
+// that the rows reach the line processing too: # stands for a number, @ for a quoted
+// text, ^ for a quoted single character, ~ for a companion file name.
+const std::vector<std::vector<std::string>> kValid = {
+    {"TxOmit", "# #"},
+    {"TxWindow", "# #"},
+    {"TxPut", "# @", "# ~"},
+    {"TxRetain", "AFTER @", "BEFORE @ INCLUDED FROM #", "AFTER ~ FROM -# /I",
+     "BEFORE @ IGNORECASE"},
+    {"TxSwap", "@ @", "@ @ /I", "~ @", "@ ~ IGNORECASE", "~ a"},
+    {"TxJudge", "\"=\" @", "\"<\" @ /I /W", "\">=\" ~ SKIPBLANKS", "\"<>\" @ IGNORECASE"},
+    {"TxField", "^ # LEFT", "^ # RIGHT", "^ # MIDDLE"},
+    {"TxWipe", "^ ALL", "^ LEFT", "^ RIGHT", "^ MIDDLE #"},
+    {"TxTile", "^ #"},
+};
+
+std::string valid_tail(std::mt19937& rng, const std::string& program) {
+    static const char* const kNumbers[] = {"1", "2", "3", "7", "40", "254", "255", "256", "1000"};
+    static const char* const kTexts[] = {
+        "\"a\"",
+        "\"ab\"",
+        "\"\"",
+        "\"$0D\"",
+        "\"$1A\"",
+        "\"a$00b\"",
+        "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\"",
+        "\"$$\"",
+        "\" \"",
+        "\"\t\""};
+    static const char* const kChars[] = {"\"a\"",   "\" \"",   "\"$00\"",
+                                         "\"$0D\"", "\"$FF\"", "\"\t\""};
+    for (const auto& forms : kValid) {
+        if (forms[0] != program) continue;
+        std::string form = forms[1 + rng() % (forms.size() - 1)], tail;
+        for (char ch : form) {
+            if (ch == '#')
+                tail += kNumbers[rng() % 9];
+            else if (ch == '@')
+                tail += kTexts[rng() % 10];
+            else if (ch == '^')
+                tail += kChars[rng() % 6];
+            else if (ch == '~')
+                tail += "missing.txt";
+            else
+                tail += ch;
+        }
+        return tail;
+    }
+    return "";
+}
+
+std::string random_input(std::mt19937& rng) {
+    static const char kEnds[] = {'\r', '\n', '\x1a', '\0', '\t', ' '};
+    std::string in;
+    int n = static_cast<int>(rng() % 700);
+    for (int i = 0; i < n; ++i) {
+        in += rng() % 6 == 0 ? kEnds[rng() % sizeof kEnds] : static_cast<char>(rng() % 256);
+    }
+    return in;
+}
+
+TEST(Robustness, RandomCommandLinesAndInput) {
+    const char* const programs[] = {"TxOmit", "TxWindow", "TxPut",   "TxRetain",
+                                    "TxSwap", "TxJudge",  "TxField", "TxWipe",
+                                    "TxTile", "TxAssign", "TxHelp"};
+    std::mt19937 rng(20261222);
+    for (const char* program : programs) {
+        for (int round = 0; round < 25; ++round) {
+            std::string tail = round % 2 == 0 ? valid_tail(rng, program) : random_tail(rng);
+            Case c{"random", 0, program, tail, random_input(rng), ""};
+            c.files = {{"missing.txt", random_input(rng)}, {"a", random_input(rng)}};
+            if (round % 3 == 0) c.help = Help::Missing;
+            Result r = run(c);
+            SCOPED_TRACE(std::string(program) + " with tail '" + c.tail + "'");
+            EXPECT_LE(r.status, 8);
+            // The error stream holds nothing but the report of a failure.
+            if (r.status < 3) {
+                EXPECT_EQ(r.err, "");
+            } else {
+                EXPECT_EQ(r.err, error_report(program, r.status));
+            }
+        }
+    }
+}
+
+}  // namespace
