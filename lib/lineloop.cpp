@@ -123,12 +123,6 @@ bool reader_at_end(LineReader& r) {
     }
 }
 
-bool reader_read_line(LineReader& r, Text255& line) {
-    line.len = 0;
-    if (reader_at_end(r)) return !r.failed;
-    return read_started_line(r, line);
-}
-
 void reader_take_line_end(LineReader& r) {
     if (r.skip_lf && fill_buffer(r) && r.buf[r.pos] == kLf) ++r.pos;
     r.skip_lf = false;

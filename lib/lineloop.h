@@ -39,14 +39,12 @@ void reader_close(LineReader& r);
 
 // True at the end of input. A failed read shows in r.failed.
 bool reader_at_end(LineReader& r);
-// Reads the next line (its first 255 characters); false when the read failed.
-bool reader_read_line(LineReader& r, Text255& line);
 
 // Takes a LF that directly follows the CR of the last line read, reading no further;
 // for a program that leaves the rest of its input to the next one.
 void reader_take_line_end(LineReader& r);
 
-// The next line in one call: the end test and the read together.
+// The end test and, unless at the end, the next line (its first 255 characters).
 enum class ReadResult { Line, End, Failed };
 ReadResult reader_next(LineReader& r, Text255& line);
 

@@ -22,11 +22,12 @@ std::vector<std::string> lines_of(const std::string& bytes) {
     std::vector<std::string> lines;
     EXPECT_TRUE(reader_open(r, T(name)));
     Text255 line;
-    while (!reader_at_end(r)) {
-        EXPECT_TRUE(reader_read_line(r, line));
+    ReadResult got;
+    while ((got = reader_next(r, line)) == ReadResult::Line) {
         lines.push_back(S(line));
         if (lines.size() > 100000) break;
     }
+    EXPECT_NE(got, ReadResult::Failed);
     EXPECT_FALSE(r.failed);
     reader_close(r);
     std::remove(name);
