@@ -132,13 +132,15 @@ int main(int argc, char** argv) {
     }
     const unsigned width = params.line_count == 1 ? 0 : int_to_text(params.line_count).len;
     share_stdin();
+    // Only the console takes the typed path; what standard input is does not change.
+    const bool console = plat::device_kind(plat::kStdin) == 0;
 
     for (unsigned i = 1; i <= params.line_count; ++i) {
         out_text(params.prompt);
         const ValuePos pos = find_variable(block, variable_name(params, i, width));
         const unsigned max = pos.found ? pos.len : 0;
         Text255 line{};
-        if (plat::device_kind(plat::kStdin) == 0) {
+        if (console) {
             line = read_console_line(max);
         } else if (!read_redirected_line(max, line)) {
             line.len = 0;  // at the end of input the variable is emptied
