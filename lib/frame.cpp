@@ -85,21 +85,32 @@ void out_bytes(const unsigned char* p, unsigned long n) {
 
 void out_text(const Text255& t) { out_bytes(t.ch, t.len); }
 
+namespace {
+
+// A line that does not fit in the rest of the buffer.
+[[gnu::noinline]] void out_line_slowly(const Text255& t) {
+    out_text(t);
+    out_line_end();
+}
+
+}  // namespace
+
 void out_line_end() {
     static constexpr unsigned char kCrLf[] = {13, 10};
     out_bytes(kCrLf, 2);
 }
 
 void out_line(const Text255& t) {
-    if (kOutSize - g_out_fill >= t.len + 2u) {
-        copy_bytes(&g_out[g_out_fill], t.ch, sizeof t.ch);
-        g_out[g_out_fill + t.len] = 13;
-        g_out[g_out_fill + t.len + 1] = 10;
-        g_out_fill += t.len + 2u;
+    unsigned long n = t.len;
+    if (kOutSize - g_out_fill < n + 2) {
+        out_line_slowly(t);
         return;
     }
-    out_text(t);
-    out_line_end();
+    unsigned char* dst = &g_out[g_out_fill];
+    copy_text_loose(dst, t);
+    dst[n] = 13;
+    dst[n + 1] = 10;
+    g_out_fill += n + 2;
 }
 
 bool out_failed() { return g_out_failed; }

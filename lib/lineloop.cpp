@@ -34,29 +34,39 @@ bool fill_buffer(LineReader& r) {
     return true;
 }
 
-// Offset of the first CR or Ctrl-Z in p[0..n), or n; sixteen bytes at a time where
-// the compiler offers vectors.
+// Offset of the first CR or Ctrl-Z in p[0..n), or n.
 unsigned long find_line_stop(const unsigned char* p, unsigned long n) {
     unsigned long i = 0;
-#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    typedef unsigned char Bytes16 __attribute__((vector_size(16)));
-    typedef unsigned long long Halves __attribute__((vector_size(16)));
-    const Bytes16 cr = {kCr, kCr, kCr, kCr, kCr, kCr, kCr, kCr,
-                        kCr, kCr, kCr, kCr, kCr, kCr, kCr, kCr};
-    const Bytes16 eof = {kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ,
-                         kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ, kCtrlZ};
     for (; i + 16 <= n; i += 16) {
-        Bytes16 v;
-        copy_bytes(reinterpret_cast<unsigned char*>(&v), p + i, 16);
-        Halves hits = reinterpret_cast<Halves>((v == cr) | (v == eof));
-        if (hits[0] != 0) return i + static_cast<unsigned long>(__builtin_ctzll(hits[0])) / 8;
-        if (hits[1] != 0) return i + 8 + static_cast<unsigned long>(__builtin_ctzll(hits[1])) / 8;
+        unsigned hits = match_mask16(p + i, kCr, kCtrlZ);
+        if (hits != 0) return i + lowest_bit(hits);
     }
-#endif
     for (; i < n; ++i) {
         if (p[i] == kCr || p[i] == kCtrlZ) return i;
     }
     return n;
+}
+
+// The first bytes of a line, copied sixteen at a time while they are searched for
+// the line stop. Returns the stop's offset in p[0..n), or the number of bytes copied
+// when the first kQuickPart bytes or all n hold none. The buffers' room behind their
+// end makes the reads beyond n safe; what they find there is not taken.
+constexpr unsigned long kQuickPart = 240;
+static_assert(kQuickPart + 16 <= kTextMax + 1, "the copy stays within the text");
+
+unsigned long copy_line_start(const unsigned char* p, unsigned long n, unsigned char* dst) {
+    unsigned long limit = n < kQuickPart ? n : kQuickPart;
+    for (unsigned long i = 0; i < limit; i += 16) {
+        unsigned char block[16];  // one load, kept in a register
+        copy_bytes(block, p + i, 16);
+        copy_bytes(dst + i, block, 16);
+        unsigned hits = match_mask16(block, kCr, kCtrlZ);
+        if (hits != 0) {
+            unsigned long stop = i + lowest_bit(hits);
+            return stop < limit ? stop : limit;
+        }
+    }
+    return limit;
 }
 
 // Reads the rest of a line whose first byte is in the buffer and is not Ctrl-Z.
@@ -65,11 +75,17 @@ bool read_started_line(LineReader& r, Text255& line) {
         if (!fill_buffer(r)) return !r.failed;  // the last line needs no line end
         const unsigned char* p = r.buf + r.pos;
         unsigned long avail = r.fill - r.pos;
-        unsigned long stop = find_line_stop(p, avail);
-        if (line.len == 0 && stop <= kTextMax) {
-            copy_bytes(line.ch, p, sizeof line.ch);
+        unsigned long stop;
+        if (line.len == 0) {
+            stop = copy_line_start(p, avail, line.ch);
             line.len = static_cast<unsigned char>(stop);
+            if (stop == kQuickPart && avail > kQuickPart) {
+                // A long line: search and copy the rest the plain way.
+                stop = kQuickPart + find_line_stop(p + kQuickPart, avail - kQuickPart);
+                text_append(line, p + kQuickPart, stop - kQuickPart);
+            }
         } else {
+            stop = find_line_stop(p, avail);
             text_append(line, p, stop);
         }
         if (stop == avail) {
@@ -85,6 +101,20 @@ bool read_started_line(LineReader& r, Text255& line) {
         }
         return true;
     }
+}
+
+}  // namespace
+
+bool reader_at_end(LineReader& r);
+
+namespace {
+
+// Everything but the common case: a line across the buffer's end, a long line,
+// Ctrl-Z, the end of input.
+[[gnu::noinline]] ReadResult read_line_slowly(LineReader& r, Text255& line) {
+    line.len = 0;
+    if (reader_at_end(r)) return r.failed ? ReadResult::Failed : ReadResult::End;
+    return read_started_line(r, line) ? ReadResult::Line : ReadResult::Failed;
 }
 
 }  // namespace
@@ -129,9 +159,21 @@ void reader_take_line_end(LineReader& r) {
 }
 
 ReadResult reader_next(LineReader& r, Text255& line) {
-    line.len = 0;
-    if (reader_at_end(r)) return r.failed ? ReadResult::Failed : ReadResult::End;
-    return read_started_line(r, line) ? ReadResult::Line : ReadResult::Failed;
+    // The common case first: a short line that lies wholly in the buffer.
+    unsigned long pos = r.pos;
+    if (r.skip_lf && pos < r.fill && r.buf[pos] == kLf) ++pos;
+    if (pos < r.fill && !r.ended) {
+        const unsigned char* p = r.buf + pos;
+        unsigned long avail = r.fill - pos;
+        unsigned long stop = copy_line_start(p, avail, line.ch);
+        if (stop < avail && p[stop] == kCr) {
+            line.len = static_cast<unsigned char>(stop);
+            r.pos = pos + stop + 1;
+            r.skip_lf = true;
+            return ReadResult::Line;
+        }
+    }
+    return read_line_slowly(r, line);
 }
 
 void loop_open(const Companion* files, unsigned n, const Text255& banner) {

@@ -39,19 +39,10 @@ bool text_equal(const Text255& a, const char* s) {
 
 unsigned find_char(unsigned char c, const unsigned char* p, unsigned n) {
     unsigned i = 0;
-#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    // Sixteen bytes at a time: the compared vector holds 0xFF where a byte equals c.
-    typedef unsigned char Bytes16 __attribute__((vector_size(16)));
-    typedef unsigned long long Halves __attribute__((vector_size(16)));
-    const Bytes16 wanted = {c, c, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
     for (; i + 16 <= n; i += 16) {
-        Bytes16 v;
-        copy_bytes(reinterpret_cast<unsigned char*>(&v), p + i, 16);
-        Halves hits = reinterpret_cast<Halves>(v == wanted);
-        if (hits[0] != 0) return i + 1 + static_cast<unsigned>(__builtin_ctzll(hits[0])) / 8;
-        if (hits[1] != 0) return i + 9 + static_cast<unsigned>(__builtin_ctzll(hits[1])) / 8;
+        unsigned hits = match_mask16(p + i, c, c);
+        if (hits != 0) return i + 1 + lowest_bit(hits);
     }
-#endif
     for (; i < n; ++i) {
         if (p[i] == c) return i + 1;
     }

@@ -27,6 +27,60 @@ inline void copy_bytes(unsigned char* dst, const unsigned char* src, unsigned lo
 #endif
 }
 
+// Bit i set where p[i] is a or b, for the sixteen bytes at p; one vector compare
+// where the compiler has SSE2 vectors, a byte loop elsewhere.
+inline unsigned match_mask16(const unsigned char* p, unsigned char a, unsigned char b) {
+#if defined(__GNUC__) && defined(__SSE2__)
+    typedef char Bytes16 __attribute__((vector_size(16)));
+    Bytes16 v;
+    copy_bytes(reinterpret_cast<unsigned char*>(&v), p, 16);
+    const Bytes16 va = {static_cast<char>(a), static_cast<char>(a), static_cast<char>(a),
+                        static_cast<char>(a), static_cast<char>(a), static_cast<char>(a),
+                        static_cast<char>(a), static_cast<char>(a), static_cast<char>(a),
+                        static_cast<char>(a), static_cast<char>(a), static_cast<char>(a),
+                        static_cast<char>(a), static_cast<char>(a), static_cast<char>(a),
+                        static_cast<char>(a)};
+    const Bytes16 vb = {static_cast<char>(b), static_cast<char>(b), static_cast<char>(b),
+                        static_cast<char>(b), static_cast<char>(b), static_cast<char>(b),
+                        static_cast<char>(b), static_cast<char>(b), static_cast<char>(b),
+                        static_cast<char>(b), static_cast<char>(b), static_cast<char>(b),
+                        static_cast<char>(b), static_cast<char>(b), static_cast<char>(b),
+                        static_cast<char>(b)};
+    return static_cast<unsigned>(
+        __builtin_ia32_pmovmskb128(static_cast<Bytes16>((v == va) | (v == vb))));
+#else
+    unsigned mask = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+        if (p[i] == a || p[i] == b) mask |= 1u << i;
+    }
+    return mask;
+#endif
+}
+
+// Copies the characters of t to dst, sixteen bytes at a time: dst has room for 256
+// bytes, and the bytes behind the characters there are left undefined.
+inline void copy_text_loose(unsigned char* dst, const Text255& t) {
+    if (t.len > kTextMax - 15) {
+        copy_bytes(dst, t.ch, sizeof t.ch);
+        return;
+    }
+    for (unsigned i = 0; i < t.len; i += 16) copy_bytes(dst + i, t.ch + i, 16);
+}
+
+// Index of the lowest set bit of a mask that is not 0.
+inline unsigned lowest_bit(unsigned mask) {
+#if defined(__GNUC__)
+    return static_cast<unsigned>(__builtin_ctz(mask));
+#else
+    unsigned i = 0;
+    while ((mask & 1u) == 0) {
+        mask >>= 1;
+        ++i;
+    }
+    return i;
+#endif
+}
+
 // The empty text. Only the length is set: bytes beyond it are never read.
 inline Text255 empty_text() {
     Text255 t;

@@ -80,6 +80,46 @@ TEST(LineLoop, LinesAcrossBufferBoundaries) {
     EXPECT_EQ(got[29999], "line29999");
 }
 
+// The line format, read the plain way, for comparison.
+Lines lines_by_rule(const std::string& bytes) {
+    Lines lines;
+    std::string line;
+    bool started = false;
+    for (size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
+        started = true;
+        if (bytes[i] != '\r') {
+            if (line.size() < 255) line += bytes[i];
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+        started = false;
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    }
+    if (started) lines.push_back(line);
+    return lines;
+}
+
+TEST(LineLoop, EveryLineLengthAtShiftingBufferOffsets) {
+    // Lines of 0 to 300 characters with either line end, so that every length meets
+    // the end of a buffer at some point; a lone LF in the text now and then.
+    std::string bytes;
+    for (unsigned i = 0; bytes.size() < 3 * plat::kStreamBuffer; ++i) {
+        unsigned len = (i * 37) % 301;
+        for (unsigned k = 0; k < len; ++k) bytes += k % 50 == 7 ? '\n' : char('a' + (i + k) % 26);
+        bytes += i % 3 == 0 ? "\r" : "\r\n";
+    }
+    Lines want = lines_by_rule(bytes);
+    EXPECT_EQ(lines_of(bytes), want);
+    // And ended by Ctrl-Z at every length around the sixteen-byte steps.
+    for (unsigned len : {0u, 1u, 15u, 16u, 17u, 239u, 240u, 241u, 254u, 255u, 256u}) {
+        std::string z = "ab\r\n" + std::string(len, 'q') + "\x1a" + "rest\r\n";
+        EXPECT_EQ(lines_of(z), lines_by_rule(z)) << len;
+        std::string c = std::string(len, 'q') + "\r" + std::string(len, 'r');
+        EXPECT_EQ(lines_of(c), lines_by_rule(c)) << len;
+    }
+}
+
 TEST(LineLoop, MissingFileDoesNotOpen) {
     EXPECT_FALSE(reader_open(companion_reader(1), T("/nonexistent/file")));
     EXPECT_TRUE(reader_at_end(companion_reader(1)));
