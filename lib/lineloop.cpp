@@ -47,19 +47,24 @@ unsigned long find_line_stop(const unsigned char* p, unsigned long n) {
     return n;
 }
 
-// The first bytes of a line, copied sixteen at a time while they are searched for
-// the line stop. Returns the stop's offset in p[0..n), or the number of bytes copied
-// when the first kQuickPart bytes or all n hold none. The buffers' room behind their
-// end makes the reads beyond n safe; what they find there is not taken.
-constexpr unsigned long kQuickPart = 240;
-static_assert(kQuickPart + 16 <= kTextMax + 1, "the copy stays within the text");
+// The first bytes of a line, copied sixteen at a time into dst (a text's 255
+// characters) while they are searched for the line stop. Returns the stop's offset in
+// p[0..n), or the number of bytes searched when the first kQuickPart bytes or all n
+// hold none. The buffers' room behind their end makes the reads beyond n safe; what
+// they find there is not taken.
+constexpr unsigned long kQuickPart = kTextMax + 1;  // a stop among these ends a line that fits
 
 unsigned long copy_line_start(const unsigned char* p, unsigned long n, unsigned char* dst) {
     unsigned long limit = n < kQuickPart ? n : kQuickPart;
     for (unsigned long i = 0; i < limit; i += 16) {
         unsigned char block[16];  // one load, kept in a register
         copy_bytes(block, p + i, 16);
-        copy_bytes(dst + i, block, 16);
+        if (i + 16 <= kTextMax) {
+            copy_bytes(dst + i, block, 16);
+        } else {
+            // The last block would pass the text's end: copy the one ending at it.
+            copy_bytes(dst + kTextMax - 16, p + kTextMax - 16, 16);
+        }
         unsigned hits = match_mask16(block, kCr, kCtrlZ);
         if (hits != 0) {
             unsigned long stop = i + lowest_bit(hits);
@@ -78,11 +83,10 @@ bool read_started_line(LineReader& r, Text255& line) {
         unsigned long stop;
         if (line.len == 0) {
             stop = copy_line_start(p, avail, line.ch);
-            line.len = static_cast<unsigned char>(stop);
-            if (stop == kQuickPart && avail > kQuickPart) {
-                // A long line: search and copy the rest the plain way.
+            line.len = static_cast<unsigned char>(stop < kTextMax ? stop : kTextMax);
+            if (stop == kQuickPart) {
+                // A line of more than 255 characters: skip to its stop.
                 stop = kQuickPart + find_line_stop(p + kQuickPart, avail - kQuickPart);
-                text_append(line, p + kQuickPart, stop - kQuickPart);
             }
         } else {
             stop = find_line_stop(p, avail);
@@ -166,7 +170,7 @@ ReadResult reader_next(LineReader& r, Text255& line) {
         const unsigned char* p = r.buf + pos;
         unsigned long avail = r.fill - pos;
         unsigned long stop = copy_line_start(p, avail, line.ch);
-        if (stop < avail && p[stop] == kCr) {
+        if (stop < avail && stop < kQuickPart && p[stop] == kCr) {
             line.len = static_cast<unsigned char>(stop);
             r.pos = pos + stop + 1;
             r.skip_lf = true;

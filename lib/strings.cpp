@@ -9,7 +9,7 @@ Text255 text_from_bytes(const unsigned char* p, unsigned long n) {
 void text_append(Text255& t, const unsigned char* p, unsigned long n) {
     unsigned long room = kTextMax - t.len;
     if (n > room) n = room;
-    copy_bytes(&t.ch[t.len], p, n);
+    copy_text_bytes(&t.ch[t.len], p, n);
     t.len = static_cast<unsigned char>(t.len + n);
 }
 
@@ -113,7 +113,7 @@ Text255 remove_char(const Text255& text, unsigned char c) {
     while (from < text.len) {
         unsigned hit = find_char(c, &text.ch[from], text.len - from);
         unsigned run = hit == 0 ? text.len - from : hit - 1;
-        copy_bytes(&r.ch[r.len], &text.ch[from], run);
+        copy_text_bytes(&r.ch[r.len], &text.ch[from], run);
         r.len = static_cast<unsigned char>(r.len + run);
         from += run + 1;
     }

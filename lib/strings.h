@@ -27,6 +27,26 @@ inline void copy_bytes(unsigned char* dst, const unsigned char* src, unsigned lo
 #endif
 }
 
+// Copies the n bytes of a text's worth (up to 255) without a call: blocks of 16, 8, 4
+// or single bytes, the last block overlapping the one before. Reads and writes only
+// the n bytes.
+inline void copy_text_bytes(unsigned char* dst, const unsigned char* src, unsigned long n) {
+    if (n >= 16) {
+        for (unsigned long i = 0; i + 16 < n; i += 16) copy_bytes(dst + i, src + i, 16);
+        copy_bytes(dst + n - 16, src + n - 16, 16);
+    } else if (n >= 8) {
+        copy_bytes(dst, src, 8);
+        copy_bytes(dst + n - 8, src + n - 8, 8);
+    } else if (n >= 4) {
+        copy_bytes(dst, src, 4);
+        copy_bytes(dst + n - 4, src + n - 4, 4);
+    } else if (n > 0) {
+        dst[0] = src[0];
+        dst[n / 2] = src[n / 2];
+        dst[n - 1] = src[n - 1];
+    }
+}
+
 // Bit i set where p[i] is a or b, for the sixteen bytes at p; one vector compare
 // where the compiler has SSE2 vectors, a byte loop elsewhere.
 inline unsigned match_mask16(const unsigned char* p, unsigned char a, unsigned char b) {
