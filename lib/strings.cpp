@@ -128,7 +128,10 @@ Text255 field(const Text255& text, unsigned width, unsigned char fill, unsigned 
     if (width > kTextMax) width = kTextMax;
     Text255 r = repeat_char(fill_before, fill);
     text_append(r, &text.ch[offset], n);
-    while (r.len < width) r.ch[r.len++] = fill;
+    if (r.len < width) {
+        fill_text_bytes(&r.ch[r.len], fill, width - r.len);
+        r.len = static_cast<unsigned char>(width);
+    }
     return r;
 }
 
@@ -152,7 +155,7 @@ Text255 pad_center(const Text255& text, unsigned width, unsigned char fill) {
 Text255 repeat_char(unsigned n, unsigned char c) {
     Text255 r = empty_text();
     if (n > kTextMax) n = kTextMax;
-    for (unsigned i = 0; i < n; ++i) r.ch[i] = c;
+    fill_text_bytes(r.ch, c, n);
     r.len = static_cast<unsigned char>(n);
     return r;
 }

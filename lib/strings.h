@@ -47,6 +47,15 @@ inline void copy_text_bytes(unsigned char* dst, const unsigned char* src, unsign
     }
 }
 
+// Sets the n bytes at dst (up to a text's worth) to c, sixteen at a time.
+inline void fill_text_bytes(unsigned char* dst, unsigned char c, unsigned long n) {
+    unsigned char block[16];
+    for (unsigned i = 0; i < 16; ++i) block[i] = c;
+    unsigned long i = 0;
+    for (; i + 16 <= n; i += 16) copy_bytes(dst + i, block, 16);
+    for (; i < n; ++i) dst[i] = c;
+}
+
 // Bit i set where p[i] is a or b, for the sixteen bytes at p; one vector compare
 // where the compiler has SSE2 vectors, a byte loop elsewhere.
 inline unsigned match_mask16(const unsigned char* p, unsigned char a, unsigned char b) {
