@@ -49,6 +49,26 @@ unsigned find_char(unsigned char c, const unsigned char* p, unsigned n) {
     return 0;
 }
 
+namespace {
+
+// find_char for the n bytes from offset at of a text: since a text's storage runs to
+// its 255th character, the last block may be read whole and its bits beyond n dropped.
+unsigned find_char_in_text(unsigned char c, const Text255& t, unsigned at, unsigned n) {
+    const unsigned char* p = &t.ch[at];
+    unsigned i = 0;
+    for (; i < n && at + i + 16 <= kTextMax; i += 16) {
+        unsigned hits = match_mask16(p + i, c, c);
+        if (n - i < 16) hits &= (1u << (n - i)) - 1;
+        if (hits != 0) return i + 1 + lowest_bit(hits);
+    }
+    for (; i < n; ++i) {
+        if (p[i] == c) return i + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 unsigned find_char_back(unsigned char c, const unsigned char* p, unsigned n) {
     for (unsigned i = n; i > 0; --i) {
         if (p[i - 1] == c) return i;
@@ -67,7 +87,7 @@ unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {
     if (sub.len == 0 || from == 0 || sub.len > text.len) return 0;
     // k runs over the possible starts; find_char jumps to the next first character.
     for (unsigned k = from; k + sub.len - 1 <= text.len;) {
-        unsigned hit = find_char(sub.ch[0], &text.ch[k - 1], text.len - sub.len + 2 - k);
+        unsigned hit = find_char_in_text(sub.ch[0], text, k - 1, text.len - sub.len + 2 - k);
         if (hit == 0) return 0;
         k += hit - 1;
         if (compare_block(sub.ch, &text.ch[k - 1], sub.len) == 0) return k;
@@ -111,7 +131,7 @@ Text255 remove_char(const Text255& text, unsigned char c) {
     Text255 r = empty_text();
     unsigned from = 0;
     while (from < text.len) {
-        unsigned hit = find_char(c, &text.ch[from], text.len - from);
+        unsigned hit = find_char_in_text(c, text, from, text.len - from);
         unsigned run = hit == 0 ? text.len - from : hit - 1;
         copy_text_bytes(&r.ch[r.len], &text.ch[from], run);
         r.len = static_cast<unsigned char>(r.len + run);

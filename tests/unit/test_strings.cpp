@@ -17,6 +17,21 @@ TEST(Strings, TextIsCutAt255) {
     EXPECT_EQ(S(text_slice(T("abcdef"), 0, 3)), "");
 }
 
+TEST(Strings, SearchesIgnoreBytesBehindTheText) {
+    // Storage behind the length holds old bytes that must never be found.
+    Text255 t = T("xxxxaaaa");
+    t.len = 4;
+    EXPECT_EQ(find_first(T("a"), t), 0u);
+    EXPECT_EQ(find_first(T("xa"), t), 0u);
+    EXPECT_EQ(S(remove_char(t, 'x')), "");
+    EXPECT_EQ(S(remove_char(t, 'a')), "xxxx");
+    std::string text = std::string(250, 'x') + "yyyyy";
+    Text255 u = T(text);
+    u.len = 250;
+    EXPECT_EQ(find_first(T("y"), u), 0u);
+    EXPECT_EQ(find_first(T("xy"), T(text)), 250u);
+}
+
 TEST(Strings, Searching) {
     struct {
         const char* sub;
