@@ -97,6 +97,26 @@ for input in lines wide; do
     done
 done
 
+# The yardstick beside cat: the least work a line filter can do (bench/floor.cpp).
+c++ -O2 -o "$WORK/floor" "$HERE/floor.cpp"
+{
+    echo
+    echo "The least a line filter can do (bench/floor.cpp: memchr for each CR, one memcpy of"
+    echo "each line and its CR LF into a 64 KiB buffer, no other rule), beside cat:"
+    echo
+    echo "| input | cat (ms) | least line filter (ms) | least / cat |"
+    echo "|---|---:|---:|---:|"
+} >> "$WORK/results.md"
+for input in lines wide; do
+    IN="$WORK/$input.txt"
+    csv="$WORK/floor.csv"
+    hyperfine -w 1 -r "$RUNS" --style none --export-csv "$csv" -n cat -n floor \
+        "cat < $IN > /dev/null" "$WORK/floor < $IN > /dev/null" >&2
+    c=$(mean_of "$csv" 1) f=$(mean_of "$csv" 2)
+    awk -v i="$input" -v c="$c" -v f="$f" \
+        'BEGIN { printf "| %s | %.1f | %.1f | %.2f |\n", i, c*1000, f*1000, f/c }' >> "$WORK/results.md"
+done
+
 # Start-up: a loop of single runs on one line.
 loop() {  # the command run 300 times on one line
     echo "i=0; while [ \$i -lt 300 ]; do $1 < $WORK/one.txt > /dev/null; i=\$((i+1)); done"

@@ -107,12 +107,6 @@ bool read_started_line(LineReader& r, Text255& line) {
     }
 }
 
-}  // namespace
-
-bool reader_at_end(LineReader& r);
-
-namespace {
-
 // Everything but the common case: a line across the buffer's end, a long line,
 // Ctrl-Z, the end of input.
 [[gnu::noinline]] ReadResult read_line_slowly(LineReader& r, Text255& line) {

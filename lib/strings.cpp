@@ -118,10 +118,11 @@ Text255 strip_trailing(const Text255& text, unsigned char c) {
 }
 
 Text255 strip_run_at(const Text255& text, unsigned pos, unsigned char c) {
-    if (pos == 0 || pos > text.len) return text;
-    unsigned skip = pos - 1;
+    // One result for every case, built in place: a position outside the text keeps it all.
+    const unsigned keep = pos == 0 || pos > text.len ? text.len : pos - 1;
+    unsigned skip = keep;
     while (skip < text.len && text.ch[skip] == c) ++skip;
-    Text255 r = text_from_bytes(text.ch, pos - 1);
+    Text255 r = text_from_bytes(text.ch, keep);
     text_append(r, &text.ch[skip], text.len - skip);
     return r;
 }

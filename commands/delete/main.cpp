@@ -13,10 +13,11 @@ constexpr Text255 kSyntaxText[] = {
 constexpr SyntaxLines kSyntax = {kSyntaxText, 2};
 
 Text255 omit_range(const Text255& line, const RangeParams& p) {
-    if (p.start_pos > line.len || p.count == 0) return line;
-    Text255 result = text_slice(line, 1, p.start_pos - 1);
-    if (p.start_pos + p.count <= line.len) {
-        text_append(result, &line.ch[p.start_pos + p.count - 1], line.len - (p.start_pos + p.count - 1));
+    // One result for every case, built in place: Count 0 keeps the whole line.
+    Text255 result = text_slice(line, 1, p.count == 0 ? kTextMax : p.start_pos - 1);
+    if (p.count != 0 && p.start_pos + p.count <= line.len) {
+        text_append(result, &line.ch[p.start_pos + p.count - 1],
+                    line.len - (p.start_pos + p.count - 1));
     }
     return result;
 }
