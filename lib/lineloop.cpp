@@ -47,25 +47,27 @@ unsigned long find_line_stop(const unsigned char* p, unsigned long n) {
     return n;
 }
 
-// The first bytes of a line, copied sixteen at a time into dst (a text's 255
-// characters) while they are searched for the line stop. Returns the stop's offset in
-// p[0..n), or the number of bytes searched when the first kQuickPart bytes or all n
-// hold none. The buffers' room behind their end makes the reads beyond n safe; what
-// they find there is not taken.
+// The first bytes of a line, copied 32 at a time into dst (a text's 255 characters)
+// while they are searched for the line stop. Returns the stop's offset in p[0..n), or
+// the number of bytes searched when the first kQuickPart bytes or all n hold none.
+// The buffers' room behind their end makes the reads beyond n safe; what they find
+// there is not taken.
 constexpr unsigned long kQuickPart = kTextMax + 1;  // a stop among these ends a line that fits
 
 unsigned long copy_line_start(const unsigned char* p, unsigned long n, unsigned char* dst) {
     unsigned long limit = n < kQuickPart ? n : kQuickPart;
-    for (unsigned long i = 0; i < limit; i += 16) {
-        unsigned char block[16];  // one load, kept in a register
-        copy_bytes(block, p + i, 16);
-        if (i + 16 <= kTextMax) {
-            copy_bytes(dst + i, block, 16);
+    for (unsigned long i = 0; i < limit; i += 32) {
+        unsigned char low[16], high[16];  // one load each, kept in registers
+        copy_bytes(low, p + i, 16);
+        copy_bytes(high, p + i + 16, 16);
+        copy_bytes(dst + i, low, 16);
+        if (i + 32 <= kTextMax) {
+            copy_bytes(dst + i + 16, high, 16);
         } else {
             // The last block would pass the text's end: copy the one ending at it.
             copy_bytes(dst + kTextMax - 16, p + kTextMax - 16, 16);
         }
-        unsigned hits = match_mask16(block, kCr, kCtrlZ);
+        unsigned hits = match_mask16(low, kCr, kCtrlZ) | match_mask16(high, kCr, kCtrlZ) << 16;
         if (hits != 0) {
             unsigned long stop = i + lowest_bit(hits);
             return stop < limit ? stop : limit;
