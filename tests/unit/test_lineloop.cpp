@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,27 @@ TEST(LineLoop, EveryLineLengthAtShiftingBufferOffsets) {
         EXPECT_EQ(lines_of(z), lines_by_rule(z)) << len;
         std::string c = std::string(len, 'q') + "\r" + std::string(len, 'r');
         EXPECT_EQ(lines_of(c), lines_by_rule(c)) << len;
+    }
+}
+
+TEST(LineLoop, RandomBytesReadAsTheRuleSays) {
+    // Line ends, lone LFs and Ctrl-Z at random among runs of text of every length.
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        size_t size = random() % (2 * plat::kStreamBuffer);
+        while (bytes.size() < size) {
+            switch (random() % 8) {
+                case 0: bytes += '\r'; break;
+                case 1: bytes += "\r\n"; break;
+                case 2: bytes += '\n'; break;
+                case 3:
+                    if (random() % 50 == 0) bytes += '\x1a';
+                    break;
+                default: bytes += std::string(random() % 300, char('a' + random() % 26));
+            }
+        }
+        ASSERT_EQ(lines_of(bytes), lines_by_rule(bytes)) << "round " << round;
     }
 }
 
