@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+
 #include "lib/strings.h"
 #include "support.h"
 
@@ -30,6 +34,22 @@ TEST(Strings, SearchesIgnoreBytesBehindTheText) {
     u.len = 250;
     EXPECT_EQ(find_first(T("y"), u), 0u);
     EXPECT_EQ(find_first(T("xy"), T(text)), 250u);
+}
+
+TEST(Strings, RemoveCharAtEveryDensityAndLength) {
+    // Texts of 0 to 255 characters with the removed character now rare, now dense.
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(random() % 256, 'x');
+        unsigned density = 1 + random() % 20;
+        for (char& ch : text) {
+            if (random() % density == 0) ch = '-';
+            else if (random() % 2 == 0) ch = 'y';
+        }
+        std::string want = text;
+        want.erase(std::remove(want.begin(), want.end(), '-'), want.end());
+        ASSERT_EQ(S(remove_char(T(text), '-')), want) << text;
+    }
 }
 
 TEST(Strings, Searching) {
