@@ -63,20 +63,9 @@ inline unsigned match_mask16(const unsigned char* p, unsigned char a, unsigned c
     typedef char Bytes16 __attribute__((vector_size(16)));
     Bytes16 v;
     copy_bytes(reinterpret_cast<unsigned char*>(&v), p, 16);
-    const Bytes16 va = {static_cast<char>(a), static_cast<char>(a), static_cast<char>(a),
-                        static_cast<char>(a), static_cast<char>(a), static_cast<char>(a),
-                        static_cast<char>(a), static_cast<char>(a), static_cast<char>(a),
-                        static_cast<char>(a), static_cast<char>(a), static_cast<char>(a),
-                        static_cast<char>(a), static_cast<char>(a), static_cast<char>(a),
-                        static_cast<char>(a)};
-    const Bytes16 vb = {static_cast<char>(b), static_cast<char>(b), static_cast<char>(b),
-                        static_cast<char>(b), static_cast<char>(b), static_cast<char>(b),
-                        static_cast<char>(b), static_cast<char>(b), static_cast<char>(b),
-                        static_cast<char>(b), static_cast<char>(b), static_cast<char>(b),
-                        static_cast<char>(b), static_cast<char>(b), static_cast<char>(b),
-                        static_cast<char>(b)};
-    return static_cast<unsigned>(
-        __builtin_ia32_pmovmskb128(static_cast<Bytes16>((v == va) | (v == vb))));
+    // A scalar operand of a vector compare stands for sixteen copies of itself.
+    const Bytes16 hits = (v == static_cast<char>(a)) | (v == static_cast<char>(b));
+    return static_cast<unsigned>(__builtin_ia32_pmovmskb128(hits));
 #else
     unsigned mask = 0;
     for (unsigned i = 0; i < 16; ++i) {
