@@ -24,7 +24,7 @@ static_assert(kMarkerLength == 29);
 // A program's banner: its file name with ".exe", the version and the release note.
 constexpr Text255 make_banner(const char* name, const char* version) {
     Text255 t = text_from(name);
-    const char* parts[] = {".exe ", version, "; batch text tools for POSIX shells."};
+    const char* parts[] = {".exe ", version, "; text tools for batch files."};
     for (const char* p : parts) {
         for (; *p != 0 && t.len < kTextMax; ++p) t.ch[t.len++] = static_cast<unsigned char>(*p);
     }

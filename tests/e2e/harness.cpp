@@ -138,9 +138,45 @@ Result run(const Case& c) {
     return r;
 }
 
-void check_table(const std::vector<Case>& rows) {
-    for (const Case& c : rows) {
-        Result r = run(c);
+Platform target() {
+    static const Platform t = [] {
+        const char* v = std::getenv("TX_E2E_TARGET");
+        std::string s = v != nullptr ? v : "";
+        if (s == "dos") return kDos;
+        if (s == "windows") return kWindows;
+        return kLinux;
+    }();
+    return t;
+}
+
+Case only(unsigned platforms, Case c) {
+    c.platforms = platforms;
+    return c;
+}
+
+std::vector<Case> only(unsigned platforms, std::vector<Case> rows) {
+    for (Case& c : rows) c.platforms = platforms;
+    return rows;
+}
+
+void check_table(const std::vector<Case>& all) {
+    std::vector<Case> rows;
+    for (const Case& c : all) {
+        if ((c.platforms & target()) != 0) rows.push_back(c);
+    }
+    if (rows.empty()) return;
+    std::vector<Result> results;
+    if (target() == kDos) {
+        results = run_in_dos(rows);
+    } else if (target() == kWindows) {
+        results = run_in_windows(rows);
+    } else {
+        for (const Case& c : rows) results.push_back(run(c));
+    }
+    ASSERT_EQ(results.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Case& c = rows[i];
+        const Result& r = results[i];
         EXPECT_EQ(r.status, c.status) << "row " << c.name;
         EXPECT_TRUE(r.out == c.out)
             << "row " << c.name << ": standard output differs\n--- expected\n"
@@ -162,7 +198,7 @@ std::string fill(const std::string& s, size_t width) {
 
 std::string banner_of(const std::string& program) {
     std::string version = program == "TxAssign" ? "2.0" : "1.0";
-    return program + ".exe " + version + "; batch text tools for POSIX shells.";
+    return program + ".exe " + version + "; text tools for batch files.";
 }
 
 std::string syntax_display(const std::string& program, const std::vector<std::string>& usage) {

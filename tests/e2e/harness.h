@@ -17,6 +17,12 @@ enum class Input { Bytes, Directory, DevNull };         // what standard input i
 enum class Output { File, Pipe, DevFull, ClosedPipe };  // what standard output is
 enum class Help { Present, Missing };                   // whether TxHelp stands beside the program
 
+// The systems the tables run on: the Linux programs directly, the DOS images inside
+// DOSBox, the Windows programs under wine's cmd. A row that has no meaning on a
+// system (a pseudo-terminal, /dev/full, a tail of more than 126 characters) names
+// the systems it runs on with only().
+enum Platform : unsigned { kLinux = 1, kDos = 2, kWindows = 4, kEverywhere = 7 };
+
 struct Case {
     std::string name;  // the behaviour the row pins
     int status;        // expected exit status
@@ -31,6 +37,7 @@ struct Case {
     Output output = Output::File;
     Help help = Help::Present;
     std::vector<std::string> args = {};  // when not empty, used instead of tail
+    unsigned platforms = kEverywhere;    // the systems the row runs on
 };
 
 struct Result {
@@ -39,10 +46,30 @@ struct Result {
     std::string err;
 };
 
+// The system this run of the tables is for: TX_E2E_TARGET=dos or windows, else Linux.
+Platform target();
+
+// The row, or every row, marked for the given systems only.
+Case only(unsigned platforms, Case c);
+std::vector<Case> only(unsigned platforms, std::vector<Case> rows);
+
+// Runs one row on Linux.
 Result run(const Case& c);
 
-// Runs every row and reports each mismatch with a byte dump of both sides.
+// Runs the rows inside DOSBox, or under wine's cmd, in as few starts as possible;
+// one result per row, in order.
+std::vector<Result> run_in_dos(const std::vector<Case>& rows);
+std::vector<Result> run_in_windows(const std::vector<Case>& rows);
+
+// Runs every row marked for the target system and reports each mismatch with a byte
+// dump of both sides.
 void check_table(const std::vector<Case>& rows);
+
+// A test that is not a table (it drives a shell, a pseudo-terminal) runs on Linux only.
+#define TX_LINUX_ONLY()                                                  \
+    do {                                                                 \
+        if (::e2e::target() != ::e2e::kLinux) GTEST_SKIP() << "Linux only"; \
+    } while (0)
 
 // Helpers for expected texts.
 std::string crlf(const std::string& line);             // line + CR LF

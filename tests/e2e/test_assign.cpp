@@ -146,6 +146,7 @@ const std::string kShow = "printf '[%s]\\n' ";
 const std::string kQuoteName = "'\"Name? \"'";  // the double quotes reach the program
 
 TEST(AssignScript, StoresRedirectedLines) {
+    TX_LINUX_ONLY();
     check_scripts({
         {"value_length_is_the_limit", 0,
          "A=xxxxx; export A\nTxAssign " + kQuoteName + " A\n" + kShow + "\"$A\"\n",
@@ -177,6 +178,7 @@ TEST(AssignScript, StoresRedirectedLines) {
 }
 
 TEST(AssignScript, NumberedNames) {
+    TX_LINUX_ONLY();
     std::string hundred_in, hundred_out;
     for (int i = 1; i <= 100; ++i) {
         hundred_in += "k\r\n";
@@ -209,6 +211,7 @@ TEST(AssignScript, NumberedNames) {
 }
 
 TEST(AssignScript, MissingVariablesAndTheEndOfInput) {
+    TX_LINUX_ONLY();
     check_scripts({
         {"missing_variable_consumes_its_line", 0,
          "V2=xxx; export V2\nTxAssign '\"Q \"' v 2\n" + kShow + "\"${V1-unset}\" \"$V2\"\n",
@@ -229,6 +232,7 @@ TEST(AssignScript, MissingVariablesAndTheEndOfInput) {
 }
 
 TEST(AssignScript, LaterCommandsReadTheRestOfTheInput) {
+    TX_LINUX_ONLY();
     const std::string two = "A=xxxxx B=xxxxx; export A B\nTxAssign Q A\nTxAssign R B\n";
     check_scripts({
         {"two_calls_on_one_input_file", 0, two + kShow + "\"$A\" \"$B\"\n", "one\r\ntwo\r\n",
@@ -261,6 +265,7 @@ TEST(AssignScript, CountAbove65535) {
 }
 
 TEST(AssignScript, ResultFile) {
+    TX_LINUX_ONLY();
     // The program run with a result file named by hand, as the shell function runs it.
     const std::string run =
         std::string("TXASSIGN_RESULT_FILE=$PWD/res '") + TX_BIN_DIR + "/TxAssign'";
@@ -291,6 +296,7 @@ TEST(AssignScript, ResultFile) {
 }
 
 TEST(AssignScript, HostileValuesAreOnlyStored) {
+    TX_LINUX_ONLY();
     const std::string lines[] = {
         "it's",
         "$(touch pwned1)${HOME}",
@@ -316,6 +322,7 @@ TEST(AssignScript, HostileValuesAreOnlyStored) {
 }
 
 TEST(AssignScript, ExitCodes) {
+    TX_LINUX_ONLY();
     const std::string p200(200, 'p');
     check_scripts({
         {"read_failure_is_returned", 0,
@@ -444,6 +451,7 @@ struct ConsoleCase {
 };
 
 TEST(AssignConsole, LineEditor) {
+    TX_LINUX_ONLY();
     const std::string a254(254, 'a');
     std::vector<ConsoleCase> rows = {
         {"typing_within_the_limit", "xxxxx", kQuoteName + " A", "Hi\r", "Name? Hi\r\n", "Hi"},
@@ -478,6 +486,7 @@ TEST(AssignConsole, LineEditor) {
 }
 
 TEST(AssignConsole, CtrlCRestoresTheTerminal) {
+    TX_LINUX_ONLY();
     std::string dir = fresh_dir();
     std::string file = dir + "/result";
     std::ofstream(file).close();
@@ -491,6 +500,7 @@ TEST(AssignConsole, CtrlCRestoresTheTerminal) {
 }
 
 TEST(AssignConsole, CtrlCEndsTheScriptAndLeavesNoFile) {
+    TX_LINUX_ONLY();
     std::string script = prelude() + "A=xxxxx; export A\nTxAssign Q A\necho not reached\n";
     PtyResult r = run_on_pty({"dash", "-c", script}, {}, "ab\x03");
     EXPECT_EQ(r.status, 128 + SIGINT);

@@ -129,6 +129,7 @@ std::string random_input(std::mt19937& rng) {
 }
 
 TEST(Robustness, RandomCommandLinesAndInput) {
+    TX_LINUX_ONLY();
     const char* const programs[] = {"TxOmit", "TxWindow", "TxPut",   "TxRetain",
                                     "TxSwap", "TxJudge",  "TxField", "TxWipe",
                                     "TxTile", "TxAssign", "TxHelp"};
