@@ -11,6 +11,10 @@
 //   unsigned long n = plat::raw_command_tail(tail, sizeof tail);
 #pragma once
 
+// What differs by system (buffer sizes) comes from the one system folder that the
+// build puts on the include path: platform/posix/, platform/dos/ or platform/win32/.
+#include "platform_constants.h"
+
 namespace plat {
 
 using Handle = int;
@@ -18,9 +22,6 @@ constexpr Handle kStdin = 0;
 constexpr Handle kStdout = 1;
 constexpr Handle kStderr = 2;
 constexpr Handle kNoHandle = -1;
-
-// Size of the read buffer of each input stream and of the standard output buffer.
-constexpr unsigned long kStreamBuffer = 64 * 1024;
 
 // File name of the help program in the directory of the running program.
 extern const char kHelpProgramName[];
