@@ -2,6 +2,8 @@
 # make test   build and run every test, normally and under ASan and UBSan
 # make demo   build and run examples/demo.sh
 # make bench  compare the filters with the standard tools
+# make dos    build the DOS programs into build/dos/ (platform/dos/dos.mk)
+# make demo-dos  run examples/DEMO.BAT in DOSBox
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all test test-normal test-asan demo bench clean
@@ -29,3 +31,5 @@ bench: all
 
 clean:
 	rm -rf build build-asan
+
+include platform/dos/dos.mk

@@ -6,14 +6,8 @@ constexpr unsigned char kCr = 13;
 constexpr unsigned char kLf = 10;
 constexpr unsigned char kCtrlZ = 26;
 
-// Each buffer has a text's worth of room behind its end, so that a line that lies
-// wholly in the buffer can be copied as one fixed-size block.
-unsigned char g_buffers[3][plat::kStreamBuffer + sizeof(Text255)];
-LineReader g_readers[3] = {
-    {plat::kStdin, 0, 0, false, false, false, g_buffers[0], 0},
-    {plat::kNoHandle, 0, 0, true, false, false, g_buffers[1], 0},
-    {plat::kNoHandle, 0, 0, true, false, false, g_buffers[2], 0},
-};
+unsigned char g_stdin_buffer[kReaderRoom];
+LineReader g_stdin = {plat::kStdin, 0, 0, false, false, false, g_stdin_buffer, 0};
 
 // Makes sure unread bytes are in the buffer; false at the end or on a failed read.
 bool fill_buffer(LineReader& r) {
@@ -119,8 +113,13 @@ bool read_started_line(LineReader& r, Text255& line) {
 
 }  // namespace
 
-LineReader& stdin_reader() { return g_readers[0]; }
-LineReader& companion_reader(unsigned slot) { return g_readers[1 + (slot & 1)]; }
+LineReader& stdin_reader() { return g_stdin; }
+
+bool companion_open(CompanionReader& c, const Text255& name) {
+    c.reader.buf = c.buf;
+    c.reader.chunk = 0;
+    return reader_open(c.reader, name);
+}
 
 bool reader_open(LineReader& r, const Text255& name) {
     r.handle = plat::open_read(name.ch, name.len);
@@ -176,20 +175,21 @@ ReadResult reader_next(LineReader& r, Text255& line) {
     return read_line_slowly(r, line);
 }
 
-void loop_open(const Companion* files, unsigned n, const Text255& banner) {
+void loop_open(const Companion* files, unsigned n, const Text255& banner,
+               CompanionReader* readers) {
     for (unsigned i = 0; i < n; ++i) {
-        if (!reader_open(companion_reader(i), files[i].name)) exit_with_error(files[i].code, banner);
+        if (!companion_open(readers[i], files[i].name)) exit_with_error(files[i].code, banner);
     }
 }
 
 bool loop_next(const Companion* files, unsigned n, const Text255& banner, Text255& line,
-               Text255* companion_lines) {
+               Text255* companion_lines, CompanionReader* readers) {
     ReadResult got = reader_next(stdin_reader(), line);
     if (got == ReadResult::End) return false;
     if (got == ReadResult::Failed) exit_with_error(kReadError, banner);
     for (unsigned i = 0; i < n; ++i) {
         // A companion file at its end stands for the empty text.
-        if (reader_next(companion_reader(i), companion_lines[i]) == ReadResult::Failed) {
+        if (reader_next(readers[i].reader, companion_lines[i]) == ReadResult::Failed) {
             exit_with_error(files[i].code, banner);
         }
     }
@@ -201,6 +201,6 @@ void loop_write(const Text255& result, const Text255& banner) {
     if (out_failed()) exit_with_error(kWriteError, banner);
 }
 
-void loop_close(unsigned n) {
-    for (unsigned i = 0; i < n; ++i) reader_close(companion_reader(i));
+void loop_close(unsigned n, CompanionReader* readers) {
+    for (unsigned i = 0; i < n; ++i) reader_close(readers[i].reader);
 }

@@ -29,11 +29,24 @@ struct LineReader {
     unsigned long chunk;
 };
 
-// Standard input, or one of two companion file readers (slot 0 or 1).
-LineReader& stdin_reader();
-LineReader& companion_reader(unsigned slot);
+// The room of a reader's buffer: the stream's bytes and a text's worth behind them,
+// so that a line that lies wholly in the buffer can be copied as one fixed-size block.
+constexpr unsigned long kReaderRoom = plat::kStreamBuffer + sizeof(Text255);
 
-// Opens the file named by name for slot; false when it cannot be opened.
+// A companion file's reader with its own buffer. A filter holds one for each companion
+// file it can take (line_loop's MaxFiles), so that a program without companion files
+// holds no buffer for them.
+struct CompanionReader {
+    LineReader reader;
+    unsigned char buf[kReaderRoom];
+};
+
+// Standard input.
+LineReader& stdin_reader();
+
+// Opens the file named by name for reading through c's own buffer; false when it
+// cannot be opened.
+bool companion_open(CompanionReader& c, const Text255& name);
 bool reader_open(LineReader& r, const Text255& name);
 void reader_close(LineReader& r);
 
@@ -54,28 +67,40 @@ struct Companion {
     unsigned code;
 };
 
-// Opens the companion files in order, ending with a file's code when it cannot be opened.
-void loop_open(const Companion* files, unsigned n, const Text255& banner);
+// Opens the companion files in order through readers, ending with a file's code when
+// it cannot be opened.
+void loop_open(const Companion* files, unsigned n, const Text255& banner,
+               CompanionReader* readers);
 // Reads the next input line and each companion line (the empty text once a file has
 // ended); false at the end of input. Failures end with code 3 or the file's code.
 bool loop_next(const Companion* files, unsigned n, const Text255& banner, Text255& line,
-               Text255* companion_lines);
+               Text255* companion_lines, CompanionReader* readers);
 // Writes one result line, ending with code 4 when standard output failed.
 void loop_write(const Text255& result, const Text255& banner);
-void loop_close(unsigned n);
+void loop_close(unsigned n, CompanionReader* readers);
 
 // The line loop: for every input line, result = transform(line, companion_lines),
 // written followed by CR LF. Returns at the end of input; the caller then ends the
-// program. transform may keep state between lines.
-template <class Transform>
+// program. transform may keep state between lines. MaxFiles is the most companion
+// files the filter takes (0 to 2): it holds a reader for each of them.
+template <unsigned MaxFiles = 0, class Transform>
 void line_loop(const Text255& banner, const Companion* files, unsigned n, Transform&& transform) {
+    static_assert(MaxFiles <= 2);
     Text255 line;
     Text255 companion_lines[2];
-    loop_open(files, n, banner);
-    while (loop_next(files, n, banner, line, companion_lines)) {
+    CompanionReader* readers = nullptr;
+    if constexpr (MaxFiles > 0) {
+        static CompanionReader own_readers[MaxFiles];
+        readers = own_readers;
+        if (n > MaxFiles) n = MaxFiles;
+    } else {
+        n = 0;
+    }
+    loop_open(files, n, banner, readers);
+    while (loop_next(files, n, banner, line, companion_lines, readers)) {
         loop_write(transform(static_cast<const Text255&>(line),
                              static_cast<const Text255*>(companion_lines)),
                    banner);
     }
-    loop_close(n);
+    loop_close(n, readers);
 }

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     const Companion file = {params.search_text, kFileError};
     bool any_true = false;
     bool any_false = false;
-    line_loop(kBanner, &file, params.is_file ? 1 : 0,
+    line_loop<1>(kBanner, &file, params.is_file ? 1 : 0,
               [&](const Text255& line, const Text255* companion) {
                   // Prepared copies are made only when an option changes the texts.
                   const bool changes = params.ignore_case || params.skip_blanks;

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     const InsertParams params = parse_insert_params();
     if (params.is_file) {
         const Companion file = {params.insert_text, kFileError};
-        line_loop(kBanner, &file, 1, [&](const Text255& line, const Text255* companion) {
+        line_loop<1>(kBanner, &file, 1, [&](const Text255& line, const Text255* companion) {
             return insert_at(line, params.start_pos, companion[0]);
         });
     } else {

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     const Text255 literal =
         params.ignore_case ? upper_text(params.search_text) : params.search_text;
     const Companion file = {params.search_text, kFileError};
-    line_loop(kBanner, &file, params.is_file ? 1 : 0,
+    line_loop<1>(kBanner, &file, params.is_file ? 1 : 0,
               [&](const Text255& line, const Text255* companion) {
                   if (!params.is_file) return keep_part(line, literal, params);
                   return keep_part(

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     unsigned n = 0;
     if (params.search_is_file) files[n++] = {params.search_text, kFile1Error};
     if (params.replace_is_file) files[n++] = {params.replace_text, kFile2Error};
-    line_loop(kBanner, files, n, [&](const Text255& line, const Text255* companion) {
+    line_loop<2>(kBanner, files, n, [&](const Text255& line, const Text255* companion) {
         const Text255& search = params.search_is_file ? companion[0] : params.search_text;
         const Text255& replace =
             params.replace_is_file ? companion[params.search_is_file ? 1 : 0] : params.replace_text;

@@ -19,9 +19,10 @@ std::vector<std::string> lines_of(const std::string& bytes) {
     if (fd < 0) return {"mkstemp failed"};
     close(fd);
     std::ofstream(name, std::ios::binary) << bytes;
-    LineReader& r = companion_reader(0);
+    static CompanionReader c;
+    LineReader& r = c.reader;
     std::vector<std::string> lines;
-    EXPECT_TRUE(reader_open(r, T(name)));
+    EXPECT_TRUE(companion_open(c, T(name)));
     Text255 line;
     ReadResult got;
     while ((got = reader_next(r, line)) == ReadResult::Line) {
@@ -143,9 +144,10 @@ TEST(LineLoop, RandomBytesReadAsTheRuleSays) {
 }
 
 TEST(LineLoop, MissingFileDoesNotOpen) {
-    EXPECT_FALSE(reader_open(companion_reader(1), T("/nonexistent/file")));
-    EXPECT_TRUE(reader_at_end(companion_reader(1)));
-    EXPECT_FALSE(reader_open(companion_reader(1), T(std::string("a\0b", 3))));
+    static CompanionReader c;
+    EXPECT_FALSE(companion_open(c, T("/nonexistent/file")));
+    EXPECT_TRUE(reader_at_end(c.reader));
+    EXPECT_FALSE(companion_open(c, T(std::string("a\0b", 3))));
 }
 
 }  // namespace

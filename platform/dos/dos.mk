@@ -1,0 +1,74 @@
+# The DOS build: `make dos` makes build/dos/TX*.EXE, real-mode .EXE programs for a
+# 386 or later, with the Debian g++ in 16-bit mode and no C library. Included by the
+# top Makefile; every path is relative to the top of the tree.
+DOS_OUT := build/dos
+DOS_OBJ := $(DOS_OUT)/obj
+DOS_CXX ?= g++
+DOS_AS ?= as
+DOS_LD ?= ld
+DOS_OBJCOPY ?= objcopy
+
+DOS_CXXFLAGS := -m16 -march=i386 -Os -std=c++20 -ffreestanding -nostdinc++ -fno-exceptions \
+    -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pic -fno-pie \
+    -fno-stack-protector -fno-threadsafe-statics -fno-delete-null-pointer-checks \
+    -fno-tree-loop-distribute-patterns -ffunction-sections -fdata-sections \
+    -mpreferred-stack-boundary=2 -Wall -Wextra -Werror -I. -Iplatform/dos
+# Stacks: 8 KiB for a command, 4 KiB for the help program.
+DOS_STACK := 8192
+DOS_HELP_STACK := 4096
+DOS_LDFLAGS := -m elf_i386 -nostdlib --no-warn-rwx-segments --gc-sections --defsym=__psp=0
+
+DOS_LIB := lib/frame.cpp lib/numbers.cpp lib/params.cpp lib/escapes.cpp lib/strings.cpp \
+    lib/lineloop.cpp platform/dos/platform_dos.cpp platform/dos/runtime.cpp
+
+# Program name and its own sources.
+DOS_PROGRAMS := TXOMIT TXWINDOW TXPUT TXRETAIN TXSWAP TXJUDGE TXFIELD TXWIPE TXTILE TXASSIGN TXHELP
+DOS_SRC_TXOMIT := commands/delete/main.cpp
+DOS_SRC_TXWINDOW := commands/substring/main.cpp
+DOS_SRC_TXPUT := commands/insert/main.cpp
+DOS_SRC_TXRETAIN := commands/keep/main.cpp
+DOS_SRC_TXSWAP := commands/replace/main.cpp
+DOS_SRC_TXJUDGE := commands/compare/main.cpp
+DOS_SRC_TXFIELD := commands/align/main.cpp
+DOS_SRC_TXWIPE := commands/trim/main.cpp
+DOS_SRC_TXTILE := commands/repeat/main.cpp
+DOS_SRC_TXASSIGN := commands/assign/main.cpp commands/assign/envblock.cpp platform/dos/environment.cpp
+DOS_SRC_TXHELP := help/main.cpp
+
+dos_obj = $(patsubst %.cpp,$(DOS_OBJ)/%.o,$(1))
+DOS_EXES := $(patsubst %,$(DOS_OUT)/%.EXE,$(DOS_PROGRAMS))
+
+.PHONY: dos dos-toolchain demo-dos
+
+dos: dos-toolchain $(DOS_EXES)
+	@for f in $(DOS_EXES); do printf '%-24s %6s bytes\n' $$f $$(stat -c %s $$f); done
+
+# The compiler must accept 16-bit code for the 386.
+dos-toolchain:
+	@command -v $(DOS_CXX) >/dev/null && command -v $(DOS_LD) >/dev/null && \
+	    command -v $(DOS_OBJCOPY) >/dev/null || \
+	    { echo "make dos needs g++ and binutils (apt-get install g++ binutils)" >&2; exit 1; }
+	@echo 'int f(){return 0;}' | $(DOS_CXX) -m16 -march=i386 -ffreestanding -x c++ -c -o /dev/null - 2>/dev/null || \
+	    { echo "make dos: $(DOS_CXX) cannot build 16-bit i386 code (-m16 -march=i386); use the Debian g++" >&2; exit 1; }
+
+$(DOS_OBJ)/%.o: %.cpp | dos-toolchain
+	@mkdir -p $(dir $@)
+	$(DOS_CXX) $(DOS_CXXFLAGS) -MMD -MP -c -o $@ $<
+
+$(DOS_OBJ)/crt0.o: platform/dos/crt0.S | dos-toolchain
+	@mkdir -p $(dir $@)
+	$(DOS_AS) --32 -o $@ $<
+
+# A program: the ELF keeps the map and the symbols for measuring; the .EXE is its
+# header and image.
+define dos_program
+$(DOS_OUT)/$(1).elf: $(DOS_OBJ)/crt0.o $(call dos_obj,$(DOS_SRC_$(1)) $(DOS_LIB)) platform/dos/dos.ld
+	$(DOS_LD) $(DOS_LDFLAGS) --defsym=__stack_size=$(if $(filter TXHELP,$(1)),$(DOS_HELP_STACK),$(DOS_STACK)) \
+	    -T platform/dos/dos.ld -Map=$(DOS_OUT)/$(1).map -o $$@ $(DOS_OBJ)/crt0.o \
+	    $(call dos_obj,$(DOS_SRC_$(1)) $(DOS_LIB))
+$(DOS_OUT)/$(1).EXE: $(DOS_OUT)/$(1).elf
+	$(DOS_OBJCOPY) -O binary $$< $$@
+endef
+$(foreach p,$(DOS_PROGRAMS),$(eval $(call dos_program,$(p))))
+
+-include $(shell find $(DOS_OBJ) -name '*.d' 2>/dev/null)

@@ -1,0 +1,54 @@
+#!/bin/sh
+# Runs a batch file in DOSBox, headless, with DIR mounted as drive C:.
+#   sh platform/dos/dosbox.sh DIR BATCH.BAT [SECONDS]
+# DOSBox's own exit status says nothing about the batch file, so results travel
+# through files in DIR. The run is killed after SECONDS (default 60): a DOS program
+# that waits for keys nobody types would hold DOSBox forever.
+set -eu
+dir=$(cd "$1" && pwd)
+batch=$2
+limit=${3:-60}
+command -v dosbox >/dev/null || {
+    echo "DOSBox is needed: apt-get install dosbox" >&2
+    exit 1
+}
+conf=$(mktemp)
+trap 'rm -f "$conf"' EXIT
+cat > "$conf" <<'CONF'
+[sdl]
+output=surface
+[dosbox]
+memsize=16
+[cpu]
+core=dynamic
+cycles=fixed 300000
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[midi]
+mpu401=none
+[joystick]
+joysticktype=none
+[serial]
+serial1=disabled
+serial2=disabled
+[dos]
+xms=false
+ems=false
+umb=false
+keyboardlayout=none
+[ipx]
+ipx=false
+[autoexec]
+CONF
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 "$limit" \
+    dosbox -conf "$conf" -c "mount c \"$dir\"" -c "c:" -c "call $batch" -c "exit" \
+    > "$dir/DOSBOX.LOG" 2>&1 || {
+    echo "DOSBox did not finish within $limit s (see $dir/DOSBOX.LOG)" >&2
+    exit 1
+}

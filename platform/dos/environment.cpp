@@ -1,0 +1,65 @@
+// The caller's environment on DOS: the parent's environment block, found through the
+// process records and memory-block headers (find_caller_environment), copied into
+// the program's own segment to be worked on, and written back byte by byte where it
+// changed, so that the parent sees its new values when it continues.
+//
+// The copy holds at most kCopyMax bytes. A larger block (DOS allows 32 KiB) is worked
+// on in its first kCopyMax bytes when the list's end lies within them; the stale
+// bytes behind that window stay where they are. Otherwise the block is refused.
+#include "commands/assign/envblock.h"
+#include "platform/dos/far.h"
+#include "platform/platform.h"
+
+namespace plat {
+namespace {
+
+constexpr unsigned kCopyMax = 16 * 1024;
+
+unsigned char g_copy[kCopyMax];
+unsigned short g_segment = 0;
+unsigned g_size = 0;
+
+unsigned char memory_byte(const void*, unsigned short segment, unsigned short offset) {
+    return far_byte(segment, offset);
+}
+
+unsigned short own_record() {
+    unsigned short cs;
+    asm("movw %%cs, %0" : "=r"(cs));
+    return cs;
+}
+
+bool holds_list_end(const unsigned char* a, unsigned n) {
+    for (unsigned k = 1; k < n; ++k) {
+        if (a[k - 1] == 0 && a[k] == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool open_caller_environment(unsigned char** area, unsigned* size) {
+    CallerEnvironment env{};
+    if (!find_caller_environment(MemoryAccess{memory_byte, nullptr}, own_record(), &env)) {
+        return false;
+    }
+    const unsigned n = env.size < kCopyMax ? env.size : kCopyMax;
+    for (unsigned k = 0; k < n; ++k) g_copy[k] = far_byte(env.segment, static_cast<unsigned short>(k));
+    if (n < env.size && !holds_list_end(g_copy, n)) return false;
+    g_segment = env.segment;
+    g_size = n;
+    *area = g_copy;
+    *size = n;
+    return true;
+}
+
+bool publish_caller_environment(const unsigned char* area, unsigned size) {
+    if (g_segment == 0 || size != g_size) return false;
+    for (unsigned k = 0; k < size; ++k) {
+        const unsigned short off = static_cast<unsigned short>(k);
+        if (far_byte(g_segment, off) != area[k]) far_store(g_segment, off, area[k]);
+    }
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,10 @@
+// Constants of the DOS build, read by platform/platform.h.
+#pragma once
+
+namespace plat {
+
+// Size of the read buffer of each input stream and of the standard output buffer:
+// code, data, the buffers and the stack share one 64 KiB segment.
+constexpr unsigned long kStreamBuffer = 8 * 1024;
+
+}  // namespace plat
