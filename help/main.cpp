@@ -45,7 +45,7 @@ void write_command(unsigned k, bool description_only) {
         out_line_end();
     }
     const DescriptionBlock& block = description_block(k);
-    for (unsigned i = 0; i < block.count; ++i) out_line(block.first[i]);
+    for (unsigned i = 0; i < block.count; ++i) out_line(description_line(block, i));
 }
 
 // The help program reports nothing and ends with 0, also when standard output fails.

@@ -69,8 +69,7 @@ struct Companion {
 
 // Opens the companion files in order through readers, ending with a file's code when
 // it cannot be opened.
-void loop_open(const Companion* files, unsigned n, const Text255& banner,
-               CompanionReader* readers);
+void loop_open(const Companion* files, unsigned n, const Text255& banner, CompanionReader* readers);
 // Reads the next input line and each companion line (the empty text once a file has
 // ended); false at the end of input. Failures end with code 3 or the file's code.
 bool loop_next(const Companion* files, unsigned n, const Text255& banner, Text255& line,

@@ -44,7 +44,8 @@ bool open_caller_environment(unsigned char** area, unsigned* size) {
         return false;
     }
     const unsigned n = env.size < kCopyMax ? env.size : kCopyMax;
-    for (unsigned k = 0; k < n; ++k) g_copy[k] = far_byte(env.segment, static_cast<unsigned short>(k));
+    for (unsigned k = 0; k < n; ++k)
+        g_copy[k] = far_byte(env.segment, static_cast<unsigned short>(k));
     if (n < env.size && !holds_list_end(g_copy, n)) return false;
     g_segment = env.segment;
     g_size = n;

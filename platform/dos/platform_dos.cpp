@@ -68,8 +68,8 @@ unsigned long raw_command_tail(unsigned char* buf, unsigned long cap) {
 
 // The environment ends with an empty entry, a word count (1) and the program's path.
 unsigned long own_path(char* buf, unsigned long cap) {
-    const unsigned short env = static_cast<unsigned short>(__psp[kEnvironmentField] |
-                                                           __psp[kEnvironmentField + 1] << 8);
+    const unsigned short env =
+        static_cast<unsigned short>(__psp[kEnvironmentField] | __psp[kEnvironmentField + 1] << 8);
     // Skip the entries up to the empty one that ends the list.
     unsigned off = 0;
     while (off < kEnvironmentMax && far_byte(env, static_cast<unsigned short>(off)) != 0) {
@@ -89,7 +89,9 @@ unsigned long own_path(char* buf, unsigned long cap) {
     return 0;  // longer than the buffer: not a path
 }
 
-bool is_path_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
+bool is_path_separator(char c) {
+    return c == '\\' || c == '/' || c == ':';
+}
 
 // ---- Handles and files --------------------------------------------------------------
 
@@ -222,7 +224,8 @@ bool run_program(const char* path, const char* const* args, int arg_count) {
     unsigned n = 0;
     for (int i = 0; i < arg_count; ++i) {
         if (i > 0 && n < kTailMax) tail[1 + n++] = ' ';
-        for (const char* p = args[i]; *p != 0 && n < kTailMax; ++p) tail[1 + n++] = static_cast<unsigned char>(*p);
+        for (const char* p = args[i]; *p != 0 && n < kTailMax; ++p)
+            tail[1 + n++] = static_cast<unsigned char>(*p);
     }
     tail[0] = static_cast<unsigned char>(n);
     tail[1 + n] = 13;

@@ -81,7 +81,7 @@ TEST(HelpCatalogue, DescriptionBlocks) {
         ASSERT_EQ(block.count, want.lines) << want.keyword;
         EXPECT_EQ(block.width, want.width) << want.keyword;
         for (unsigned i = 0; i < block.count; ++i) {
-            const std::string line = S(block.first[i]);
+            const std::string line = S(description_line(block, i));
             const bool last = i + 1 == block.count;
             ASSERT_EQ(line.size(), want.width + (last ? 2u : 0u))
                 << want.keyword << " line " << i + 1;
@@ -93,7 +93,7 @@ TEST(HelpCatalogue, DescriptionBlocks) {
             EXPECT_NE(line[0], ' ') << want.keyword << " line " << i + 1;
         }
     }
-    EXPECT_EQ(description_block(1).first, nullptr);
+    EXPECT_EQ(description_block(1).text, nullptr);
 }
 
 }  // namespace
