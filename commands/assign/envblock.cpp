@@ -70,13 +70,16 @@ bool is_block_signature(unsigned char c) {
     return c == kMoreBlocks || c == kLastBlock;
 }
 
-// A process record begins with the end-program instruction, holds the far call to the
-// dispatcher at 05h and the system call with far return at 50h.
+// A process record begins with the end-program instruction, holds the entry to the
+// dispatcher at 05h and the system call with far return at 50h. The entry is a far
+// call (9A) in DOS's records and a far jump (EA) in those of DOSBox's shell.
 bool looks_like_process_record(const Reader& r, unsigned short seg) {
     static constexpr unsigned char kEnd[] = {0xCD, 0x20};
-    static constexpr unsigned char kFarCall[] = {0x9A};
+    static constexpr unsigned char kFarCall = 0x9A;
+    static constexpr unsigned char kFarJump = 0xEA;
     static constexpr unsigned char kCall[] = {0xCD, 0x21, 0xCB};
-    return r.holds(seg, 0x00, kEnd, 2) && r.holds(seg, 0x05, kFarCall, 1) &&
+    const unsigned char entry = r.byte(seg, 0x05);
+    return r.holds(seg, 0x00, kEnd, 2) && (entry == kFarCall || entry == kFarJump) &&
            r.holds(seg, 0x50, kCall, 3);
 }
 
@@ -102,8 +105,12 @@ bool find_caller_environment(const MemoryAccess& mem, unsigned short own, Caller
     if (!is_block_signature(ph.signature) || ph.owner != parent) return false;
     if (static_cast<unsigned long>(ph.paragraphs) * 16 < 256) return false;
     if (!looks_like_process_record(r, parent)) return false;
-    if (!(r.word(parent, 0x02) > own)) return false;
-    if (r.word(parent, 0x16) == own) return false;
+    // The parent's memory lies above the running program's record; only a root
+    // interpreter, its own parent, may say otherwise (DOSBox's shell gives its own
+    // segment as its memory top).
+    const unsigned short grandparent = r.word(parent, 0x16);
+    if (!(r.word(parent, 0x02) > own) && grandparent != parent) return false;
+    if (grandparent == own) return false;
 
     const unsigned short env = r.word(parent, 0x2C);
     const BlockHeader eh = header_of(r, env);

@@ -54,5 +54,7 @@ struct CallerEnvironment {
 
 // Follows the parent field of the running program's process record (at segment own)
 // and accepts the parent's record and its environment block only when every
-// header and signature test holds; false otherwise.
+// header and signature test holds; false otherwise. Two tests take what DOSBox's
+// shell holds as well: a far jump (EA) instead of a far call (9A) at 05h, and, for a
+// root interpreter (a record that is its own parent), a memory top not above own.
 bool find_caller_environment(const MemoryAccess& mem, unsigned short own, CallerEnvironment* out);

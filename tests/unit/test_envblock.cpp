@@ -152,6 +152,38 @@ TEST(CallerEnvironment, AcceptsAGoodParentAndGivesItsBlock) {
     EXPECT_EQ(env.size, 64u);
 }
 
+// The records as DOSBox 0.74 holds them for a program started by a batch file: the
+// root shell at 0118h is its own parent, gives its own segment as its memory top and
+// holds EA at 05h; a shell started with COMMAND /C at 0191h has memory top 9FFFh.
+TEST(CallerEnvironment, AcceptsDosBoxShellsAsMeasured) {
+    auto record = [](Memory& m, unsigned seg, unsigned top, unsigned parent, unsigned env,
+                     unsigned paragraphs, unsigned env_paragraphs) {
+        m.header(seg, 'M', seg, paragraphs);
+        m.put(seg, 0x00, {0xCD, 0x20});
+        m.put_word(seg, 0x02, top);
+        m.put(seg, 0x05, {0xEA});
+        m.put_word(seg, 0x16, parent);
+        m.put_word(seg, 0x2C, env);
+        m.put(seg, 0x50, {0xCD, 0x21, 0xCB});
+        m.header(env, 'M', seg, env_paragraphs);
+        m.put(env, 0, {'P', 'A', 'T', 'H', '=', 'Z', ':', '\\', 0, 0});
+    };
+    Memory root;
+    record(root, 0x0118, 0x0118, 0x0118, 0x012B, 0x0012, 0x0044);
+    root.put_word(0x0191, 0x16, 0x0118);
+    CallerEnvironment env{};
+    ASSERT_TRUE(find_caller_environment(root.access(), 0x0191, &env));
+    EXPECT_EQ(env.segment, 0x012B);
+    EXPECT_EQ(env.size, 1088u);
+
+    Memory nested = root;
+    record(nested, 0x0191, 0x9FFF, 0x0118, 0x0188, 0x0040, 0x0008);
+    nested.put_word(0x01DB, 0x16, 0x0191);
+    ASSERT_TRUE(find_caller_environment(nested.access(), 0x01DB, &env));
+    EXPECT_EQ(env.segment, 0x0188);
+    EXPECT_EQ(env.size, 128u);
+}
+
 TEST(CallerEnvironment, EachTestRefusesInTurn) {
     struct Row {
         const char* name;
@@ -171,12 +203,56 @@ TEST(CallerEnvironment, EachTestRefusesInTurn) {
         {"parent_block_of_4096_paragraphs_counts_in_32_bits",
          [](Memory& m) { m.header(kParent, 'M', kParent, 0x1000); }, true},
         {"end_instruction_missing", [](Memory& m) { m.put(kParent, 0x01, {0x21}); }, false},
-        {"far_call_missing", [](Memory& m) { m.put(kParent, 0x05, {0xEA}); }, false},
+        {"far_jump_instead_of_far_call_is_accepted",
+         [](Memory& m) { m.put(kParent, 0x05, {0xEA}); }, true},
+        {"neither_far_call_nor_far_jump", [](Memory& m) { m.put(kParent, 0x05, {0xE9}); }, false},
+        {"far_call_byte_at_the_wrong_place",
+         [](Memory& m) {
+             m.put(kParent, 0x05, {0x90});
+             m.put(kParent, 0x06, {0x9A});
+         },
+         false},
         {"system_call_missing", [](Memory& m) { m.put(kParent, 0x52, {0xCF}); }, false},
         {"memory_top_equal_to_own", [](Memory& m) { m.put_word(kParent, 0x02, kOwn); }, false},
         {"memory_top_below_own", [](Memory& m) { m.put_word(kParent, 0x02, kOwn - 1); }, false},
         {"memory_top_just_above_own", [](Memory& m) { m.put_word(kParent, 0x02, kOwn + 1); }, true},
         {"parent_of_parent_is_own", [](Memory& m) { m.put_word(kParent, 0x16, kOwn); }, false},
+        // A root interpreter is its own parent; DOSBox's gives its own segment as its
+        // memory top, below every child's record.
+        {"root_interpreter_with_memory_top_below_own",
+         [](Memory& m) {
+             m.put_word(kParent, 0x16, kParent);
+             m.put_word(kParent, 0x02, kParent);
+         },
+         true},
+        {"root_interpreter_with_memory_top_equal_to_own",
+         [](Memory& m) {
+             m.put_word(kParent, 0x16, kParent);
+             m.put_word(kParent, 0x02, kOwn);
+         },
+         true},
+        {"root_interpreter_with_memory_top_above_own",
+         [](Memory& m) { m.put_word(kParent, 0x16, kParent); }, true},
+        {"memory_top_below_own_and_parent_of_parent_elsewhere",
+         [](Memory& m) {
+             m.put_word(kParent, 0x16, kParent + 1);
+             m.put_word(kParent, 0x02, kParent);
+         },
+         false},
+        {"root_interpreter_still_needs_its_signatures",
+         [](Memory& m) {
+             m.put_word(kParent, 0x16, kParent);
+             m.put_word(kParent, 0x02, kParent);
+             m.put(kParent, 0x50, {0xCD, 0x21, 0xCF});
+         },
+         false},
+        {"root_interpreter_still_needs_its_environment_owned",
+         [](Memory& m) {
+             m.put_word(kParent, 0x16, kParent);
+             m.put_word(kParent, 0x02, kParent);
+             m.header(kEnv, 'M', kOwn, 4);
+         },
+         false},
         {"environment_signature_wrong", [](Memory& m) { m.header(kEnv, 'm', kParent, 4); }, false},
         {"environment_last_block_accepted", [](Memory& m) { m.header(kEnv, 'Z', kParent, 4); },
          true},
