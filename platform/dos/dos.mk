@@ -72,3 +72,11 @@ endef
 $(foreach p,$(DOS_PROGRAMS),$(eval $(call dos_program,$(p))))
 
 -include $(shell find $(DOS_OBJ) -name '*.d' 2>/dev/null)
+
+# The demo batch file, run in DOSBox in a fresh directory beside the programs; its
+# results file is shown afterwards.
+demo-dos: dos
+	@dir=$$(mktemp -d) && trap 'rm -rf "$$dir"' EXIT && \
+	    cp $(DOS_EXES) examples/DEMO.BAT "$$dir"/ && \
+	    sh platform/dos/dosbox.sh "$$dir" DEMO.BAT 60 && \
+	    tr -d '\r' < "$$dir"/DEMO.OUT

@@ -13,7 +13,7 @@
 namespace plat {
 namespace {
 
-constexpr unsigned kCopyMax = 16 * 1024;
+constexpr unsigned kCopyMax = 20 * 1024;
 
 unsigned char g_copy[kCopyMax];
 unsigned short g_segment = 0;
