@@ -139,7 +139,7 @@ void exit_with_syntax(const SyntaxLines& syntax, const Text255& banner) {
 
     // The help program stands in the directory of this program; it gets the marker
     // word, this program's file name and "/?".
-    char path[4096];
+    char path[plat::kPathMax];
     unsigned long n = plat::own_path(path, sizeof path - 1);
     unsigned long dir_end = n;
     while (dir_end > 0 && !plat::is_path_separator(path[dir_end - 1])) --dir_end;

@@ -7,4 +7,8 @@ namespace plat {
 // code, data, the buffers and the stack share one 64 KiB segment.
 constexpr unsigned long kStreamBuffer = 8 * 1024;
 
+// Room for a program's own path and the help program's path made from it: a DOS
+// path has at most 80 characters, and the stack is small.
+constexpr unsigned long kPathMax = 128;
+
 }  // namespace plat

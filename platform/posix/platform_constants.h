@@ -6,4 +6,7 @@ namespace plat {
 // Size of the read buffer of each input stream and of the standard output buffer.
 constexpr unsigned long kStreamBuffer = 64 * 1024;
 
+// Room for a program's own path and the help program's path made from it.
+constexpr unsigned long kPathMax = 4096;
+
 }  // namespace plat
