@@ -53,21 +53,26 @@ dos-toolchain:
 
 $(DOS_OBJ)/%.o: %.cpp | dos-toolchain
 	@mkdir -p $(dir $@)
-	$(DOS_CXX) $(DOS_CXXFLAGS) -MMD -MP -c -o $@ $<
+	@echo "dos: compiling $<"
+	@$(DOS_CXX) $(DOS_CXXFLAGS) -MMD -MP -c -o $@ $<
 
 $(DOS_OBJ)/crt0.o: platform/dos/crt0.S | dos-toolchain
 	@mkdir -p $(dir $@)
-	$(DOS_AS) --32 -o $@ $<
+	@$(DOS_AS) --32 -o $@ $<
 
 # A program: the ELF keeps the map and the symbols for measuring; the .EXE is its
-# header and image.
+# header and image, at most 16 KiB for a command and 24 KiB for the help program.
 define dos_program
 $(DOS_OUT)/$(1).elf: $(DOS_OBJ)/crt0.o $(call dos_obj,$(DOS_SRC_$(1)) $(DOS_LIB)) platform/dos/dos.ld
-	$(DOS_LD) $(DOS_LDFLAGS) --defsym=__stack_size=$(if $(filter TXHELP,$(1)),$(DOS_HELP_STACK),$(DOS_STACK)) \
+	@echo "dos: linking $(1).EXE"
+	@$(DOS_LD) $(DOS_LDFLAGS) --defsym=__stack_size=$(if $(filter TXHELP,$(1)),$(DOS_HELP_STACK),$(DOS_STACK)) \
 	    -T platform/dos/dos.ld -Map=$(DOS_OUT)/$(1).map -o $$@ $(DOS_OBJ)/crt0.o \
 	    $(call dos_obj,$(DOS_SRC_$(1)) $(DOS_LIB))
 $(DOS_OUT)/$(1).EXE: $(DOS_OUT)/$(1).elf
-	$(DOS_OBJCOPY) -O binary $$< $$@
+	@$(DOS_OBJCOPY) -O binary $$< $$@.tmp
+	@size=$$$$(stat -c %s $$@.tmp); limit=$(if $(filter TXHELP,$(1)),24576,16384); \
+	    [ $$$$size -le $$$$limit ] || { echo "$(1).EXE: $$$$size bytes, above $$$$limit" >&2; rm -f $$@.tmp; exit 1; }
+	@mv $$@.tmp $$@
 endef
 $(foreach p,$(DOS_PROGRAMS),$(eval $(call dos_program,$(p))))
 
