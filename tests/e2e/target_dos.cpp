@@ -241,14 +241,35 @@ std::string case_base(size_t k) {
     return b;
 }
 
+// Whether v is its enumeration's Closed, for the enumerations that have one.
+template <class E>
+bool is_closed(E v) {
+    if constexpr (requires { E::Closed; }) {
+        return v == E::Closed;
+    } else {
+        return false;
+    }
+}
+
+// The runner's letters for the row's standard handles (runx.cpp).
 char input_mode(const Case& c) {
+    if (is_closed(c.input)) return 'C';
     return c.input == Input::Directory ? 'W' : 'F';
 }
 
 char output_mode(const Case& c) {
+    if (is_closed(c.output) || c.output == Output::ClosedPipe) return 'C';
     if (c.output == Output::DevFull) return 'R';
-    if (c.output == Output::ClosedPipe) return 'C';
     return 'F';  // a pipe on DOS is a file the shell makes
+}
+
+template <class C>
+char error_mode(const C& c) {
+    if constexpr (requires { c.error; }) {
+        return is_closed(c.error) ? 'C' : 'F';
+    } else {
+        return 'F';
+    }
 }
 
 // Writes the row's files as case k and gives its RUN.BAT line.
@@ -262,7 +283,8 @@ std::string stage(const std::string& drive, size_t k, const Case& c) {
     std::string spec;
     spec += input_mode(c);
     spec += output_mode(c);
-    spec += "FD " + std::to_string(kTicks) + "\r\n" + path + "\r\n" + dos_tail(c);
+    spec += error_mode(c);
+    spec += "D " + std::to_string(kTicks) + "\r\n" + path + "\r\n" + dos_tail(c);
     write_file(drive + "/" + b + ".CAS", spec);
     return "RUNX " + b + "\r\n";
 }
