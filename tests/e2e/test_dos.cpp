@@ -236,7 +236,9 @@ TEST(DosBatch, WrongCallHandsOverToTheHelpProgram) {
 }
 
 // The console's own line input: DOS echoes the keys and the Enter to standard output,
-// then TxAssign ends the screen line with a line feed.
+// then TxAssign ends the screen line with a line feed. Typing up to the limit is
+// all DOSBox 0.74 allows: its line input takes one character more than the buffer
+// holds and then refuses Enter too, so a key beyond the limit never lets the line end.
 TEST(DosBatch, AssignReadsKeysFromTheConsole) {
     TX_DOS_ONLY();
     std::string drive = run_scenario("keys",
@@ -246,7 +248,7 @@ TEST(DosBatch, AssignReadsKeysFromTheConsole) {
                                          "TXASSIGN \"Name? \" A > K1.OUT",
                                          "echo [%A%]>> RES.TXT",
                                          "set B=xxx",
-                                         "KEYS 616263640D",
+                                         "KEYS 6162630D",
                                          "TXASSIGN Q B > K2.OUT",
                                          "echo [%B%]>> RES.TXT",
                                          "set C=xxxxx",
@@ -263,7 +265,7 @@ TEST(DosBatch, AssignReadsKeysFromTheConsole) {
                                      {});
     ASSERT_FALSE(drive.empty());
     expect_file(drive, "K1.OUT", "Name? Hi\r\n");
-    expect_file(drive, "K2.OUT", "Qabc\a\r\n");
+    expect_file(drive, "K2.OUT", "Qabc\r\n");
     expect_file(drive, "K3.OUT", "Qab\b \bcd\b \b\r\n");
     expect_file(drive, "K4.OUT", "QHi\r\n");
     expect_file(drive, "K5.OUT", "Q\r\n");
