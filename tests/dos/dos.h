@@ -16,21 +16,33 @@ inline long call(unsigned short ax, unsigned short bx, unsigned short cx, const 
     return failed ? -static_cast<long>(ax) : static_cast<long>(ax);
 }
 
-inline long open(const char* name, unsigned char mode) { return call(0x3d00 | mode, 0, 0, name); }
-inline long create(const char* name) { return call(0x3c00, 0, 0, name); }
-inline long close(int h) { return call(0x3e00, static_cast<unsigned short>(h), 0, nullptr); }
+inline long open(const char* name, unsigned char mode) {
+    return call(0x3d00 | mode, 0, 0, name);
+}
+inline long create(const char* name) {
+    return call(0x3c00, 0, 0, name);
+}
+inline long close(int h) {
+    return call(0x3e00, static_cast<unsigned short>(h), 0, nullptr);
+}
 inline long read(int h, void* buf, unsigned n) {
     return call(0x3f00, static_cast<unsigned short>(h), static_cast<unsigned short>(n), buf);
 }
 inline long write(int h, const void* buf, unsigned n) {
     return call(0x4000, static_cast<unsigned short>(h), static_cast<unsigned short>(n), buf);
 }
-inline long dup(int h) { return call(0x4500, static_cast<unsigned short>(h), 0, nullptr); }
+inline long dup(int h) {
+    return call(0x4500, static_cast<unsigned short>(h), 0, nullptr);
+}
 inline long dup2(int h, int to) {
     return call(0x4600, static_cast<unsigned short>(h), static_cast<unsigned short>(to), nullptr);
 }
-inline long chdir(const char* path) { return call(0x3b00, 0, 0, path); }
-inline long child_code() { return call(0x4d00, 0, 0, nullptr); }
+inline long chdir(const char* path) {
+    return call(0x3b00, 0, 0, path);
+}
+inline long child_code() {
+    return call(0x4d00, 0, 0, nullptr);
+}
 
 inline unsigned length(const char* s) {
     unsigned n = 0;

@@ -7,7 +7,8 @@
 //   line 1   four mode letters and the watchdog's limit in timer ticks, "FFFD 364"
 //              standard input   F  C0001.IN          W  C0001.IN opened write-only, so a read fails
 //                               C  closed            K  the console, for keys put into its buffer
-//              standard output  F  C0001.OUT         R  C0001.OUT opened read-only, so a write fails
+//              standard output  F  C0001.OUT         R  C0001.OUT opened read-only, so a write
+//              fails
 //                               C  closed
 //              error stream     F  C0001.ERR         C  closed
 //              directory        D  the program runs in C0001\     R  in the current directory

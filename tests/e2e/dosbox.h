@@ -20,7 +20,8 @@ std::string image_dir();
 std::string image_name(const std::string& program);
 
 // A fresh directory under the build's scratch directory, to be mounted as C:. It
-// holds every image, ALONE\ with every image but TXHELP.EXE, and the helpers
+// holds every image, ALONE\ with every image but TXHELP.EXE, SOLO\ with TXHELP.EXE
+// alone, and the helpers
 // RUNX.COM, KEYS.COM and PROBE.COM.
 // Fails the test (and gives "") when an image or helper is missing.
 std::string prepare_drive(const std::string& tag);
@@ -37,6 +38,10 @@ struct Start {
 Start run_batch(const std::string& drive, const std::string& batch,
                 const std::function<size_t()>& progress, int stall_seconds);
 
+// Why the row cannot run inside DOS (NUL as input, a tail no DOS shell can hand over,
+// a fixture without a DOS name), or "" when it can.
+std::string unfit(const Case& c);
+
 // run_in_dos with the time DOSBox may go without finishing a row before it is
 // killed. A row of the program "Probe" runs PROBE.COM.
 std::vector<Result> run_rows(const std::vector<Case>& rows, int stall_seconds);
@@ -52,7 +57,7 @@ void discard_drive(const std::string& drive);
 
 // A test that only DOS has (a batch file, the keyboard buffer) runs in the DOS run
 // of the tables only.
-#define TX_DOS_ONLY()                                                    \
-    do {                                                                 \
-        if (::e2e::target() != ::e2e::kDos) GTEST_SKIP() << "DOS only";  \
+#define TX_DOS_ONLY()                                                   \
+    do {                                                                \
+        if (::e2e::target() != ::e2e::kDos) GTEST_SKIP() << "DOS only"; \
     } while (0)

@@ -28,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kImages[] = {"TXOMIT.EXE", "TXWINDOW.EXE", "TXPUT.EXE",    "TXRETAIN.EXE",
-                               "TXSWAP.EXE", "TXJUDGE.EXE",  "TXFIELD.EXE",  "TXWIPE.EXE",
+const char* const kImages[] = {"TXOMIT.EXE", "TXWINDOW.EXE", "TXPUT.EXE",   "TXRETAIN.EXE",
+                               "TXSWAP.EXE", "TXJUDGE.EXE",  "TXFIELD.EXE", "TXWIPE.EXE",
                                "TXTILE.EXE", "TXASSIGN.EXE", "TXHELP.EXE"};
 
 // Only the devices a run needs; the dynamic core with fixed cycles is the fastest
@@ -97,6 +97,7 @@ std::string prepare_drive(const std::string& tag) {
         base + "/dos-" + tag + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     fs::remove_all(drive);
     fs::create_directories(drive + "/ALONE");
+    fs::create_directories(drive + "/SOLO");
     std::string images = image_dir();
     for (const char* image : kImages) {
         std::string from = images + "/" + image;
@@ -105,7 +106,8 @@ std::string prepare_drive(const std::string& tag) {
                           << " (build the images with make dos, or set TX_DOS_BIN_DIR)";
             return "";
         }
-        if (std::string(image) != "TXHELP.EXE") copy_into(from, drive + "/ALONE/" + image);
+        copy_into(from,
+                  drive + (std::string(image) == "TXHELP.EXE" ? "/SOLO/" : "/ALONE/") + image);
     }
     for (const char* helper : {"RUNX.COM", "KEYS.COM", "PROBE.COM"}) {
         std::string from = std::string(TX_DOS_TOOLS_DIR) + "/" + helper;
@@ -215,26 +217,6 @@ std::string dos_tail(const Case& c) {
     return t;
 }
 
-// Why the row cannot run inside DOS, or "" when it can.
-std::string unfit(const Case& c) {
-    if (c.input == Input::DevNull) return "NUL as standard input never ends on DOS";
-    for (const std::string& a : c.args) {
-        if (a.empty() || a.find_first_of(" \t") != std::string::npos)
-            return "an argument with blanks has no DOS tail";
-    }
-    std::string t = dos_tail(c);
-    if (t.size() > 126) return "the tail is longer than 126 characters";
-    if (t.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
-        return "a DOS tail holds no CR, LF or zero byte";
-    std::set<std::string> seen;
-    for (const auto& [name, bytes] : c.files) {
-        std::string n = dos_file_name(name);
-        if (n.empty()) return "fixture " + name + " has no DOS name";
-        if (!seen.insert(n).second) return "fixtures share the DOS name " + n;
-    }
-    return "";
-}
-
 std::string case_base(size_t k) {
     char b[16];
     std::snprintf(b, sizeof b, "C%04zu", k + 1);
@@ -276,10 +258,13 @@ char error_mode(const C& c) {
 std::string stage(const std::string& drive, size_t k, const Case& c) {
     std::string b = case_base(k);
     fs::create_directories(drive + "/" + b);
-    for (const auto& [name, bytes] : c.files) write_file(drive + "/" + b + "/" + dos_file_name(name), bytes);
+    for (const auto& [name, bytes] : c.files)
+        write_file(drive + "/" + b + "/" + dos_file_name(name), bytes);
     write_file(drive + "/" + b + ".IN", c.in);
     std::string image = std::string(c.program) == "Probe" ? "PROBE.COM" : image_name(c.program);
-    std::string path = std::string("C:\\") + (c.help == Help::Missing ? "ALONE\\" : "") + image;
+    // Without the help program beside it: TXHELP.EXE alone in SOLO\, the others in ALONE\.
+    std::string dir = c.help == Help::Missing ? (image == "TXHELP.EXE" ? "SOLO\\" : "ALONE\\") : "";
+    std::string path = "C:\\" + dir + image;
     std::string spec;
     spec += input_mode(c);
     spec += output_mode(c);
@@ -310,7 +295,8 @@ Result collect(const std::string& drive, size_t k, const Case& c) {
                           << ")";
         if (r.status == 240) ADD_FAILURE() << "row " << c.name << ": divide error in the program";
         if (r.status == 246) ADD_FAILURE() << "row " << c.name << ": invalid opcode in the program";
-        if (r.status == 254) ADD_FAILURE() << "row " << c.name << ": ended by the watchdog (a loop)";
+        if (r.status == 254)
+            ADD_FAILURE() << "row " << c.name << ": ended by the watchdog (a loop)";
     } else {
         ADD_FAILURE() << "row " << c.name << ": no exit code recorded";
     }
@@ -318,6 +304,26 @@ Result collect(const std::string& drive, size_t k, const Case& c) {
 }
 
 }  // namespace
+
+// Why the row cannot run inside DOS, or "" when it can.
+std::string dosbox::unfit(const Case& c) {
+    if (c.input == Input::DevNull) return "NUL as standard input never ends on DOS";
+    for (const std::string& a : c.args) {
+        if (a.empty() || a.find_first_of(" \t") != std::string::npos)
+            return "an argument with blanks has no DOS tail";
+    }
+    std::string t = dos_tail(c);
+    if (t.size() > 126) return "the tail is longer than 126 characters";
+    if (t.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        return "a DOS tail holds no CR, LF or zero byte";
+    std::set<std::string> seen;
+    for (const auto& [name, bytes] : c.files) {
+        std::string n = dos_file_name(name);
+        if (n.empty()) return "fixture " + name + " has no DOS name";
+        if (!seen.insert(n).second) return "fixtures share the DOS name " + n;
+    }
+    return "";
+}
 
 std::vector<Result> run_in_dos(const std::vector<Case>& rows) {
     return dosbox::run_rows(rows, kStallSeconds);

@@ -43,7 +43,7 @@ TEST(Assign, SyntaxErrors) {
 TEST(Assign, StartedDirectlyFindsNoEnvironment) {
     // A DOS program always has a caller whose environment it reaches: the DOS-only
     // batch-file tests run TxAssign there.
-    check_table(only(kLinux | kWindows, {
+    const std::vector<Case> rows = {
         {"direct_start_is_code_8_before_any_output", 8, "TxAssign", "\"Name? \" PATH", "abc\r\n",
          "", kNoEnvironment},
         {"line_count_0_still_looks_for_the_environment", 8, "TxAssign", "\"Q\" PATH 0", "", "",
@@ -51,7 +51,8 @@ TEST(Assign, StartedDirectlyFindsNoEnvironment) {
         {"valid_keywords_reach_the_environment_search", 8, "TxAssign", "Q path 65536 upPERcase", "",
          "", kNoEnvironment},
         {"three_parameters_with_/u", 8, "TxAssign", "Q A /u", "", "", kNoEnvironment},
-    }));
+    };
+    check_table(only(kLinux | kWindows, rows));
 }
 
 // ---- Through the shell function -----------------------------------------------------

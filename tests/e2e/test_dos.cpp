@@ -30,9 +30,10 @@ std::string run_scenario(const std::string& tag, const std::vector<std::string>&
     if (drive.empty()) return "";
     for (const auto& [name, bytes] : files) write_file(drive + "/" + name, bytes);
     write_file(drive + "/SCENE.BAT", batch_of(lines));
-    Start s = run_batch(drive, "SCENE.BAT", [] { return size_t{0}; }, 30);
-    EXPECT_TRUE(s.finished) << "the batch file did not reach its end (killed: " << s.killed
-                            << ", " << s.seconds << " s)";
+    Start s = run_batch(
+        drive, "SCENE.BAT", [] { return size_t{0}; }, 30);
+    EXPECT_TRUE(s.finished) << "the batch file did not reach its end (killed: " << s.killed << ", "
+                            << s.seconds << " s)";
     return drive;
 }
 
@@ -65,8 +66,8 @@ TEST(DosRunner, ModesAndGuards) {
         {"closed_output_fails_a_write", "FCFR 364", "C:\\PROBE.COM", " w e", "", "4 0", "-",
          "E\r\n"},
         {"closed_error_stream", "FFCR 364", "C:\\PROBE.COM", " e", "", "0 0", "[ e]\r\n", "-"},
-        {"divide_error_ends_the_child", "FFFR 364", "C:\\PROBE.COM", " d", "", "240 0",
-         "[ d]\r\n", ""},
+        {"divide_error_ends_the_child", "FFFR 364", "C:\\PROBE.COM", " d", "", "240 0", "[ d]\r\n",
+         ""},
         {"invalid_opcode_ends_the_child", "FFFR 364", "C:\\PROBE.COM", " u", "", "246 0",
          "[ u]\r\n", ""},
         {"watchdog_ends_a_loop", "FFFR 18", "C:\\PROBE.COM", " l", "", "254 0", "[ l]\r\n", ""},
@@ -79,12 +80,14 @@ TEST(DosRunner, ModesAndGuards) {
     std::vector<std::string> lines;
     for (size_t i = 0; i < rows.size(); ++i) {
         std::string b = "R" + std::to_string(i + 10);
-        write_file(drive + "/" + b + ".CAS", rows[i].modes + "\r\n" + rows[i].path + "\r\n" + rows[i].tail);
+        write_file(drive + "/" + b + ".CAS",
+                   rows[i].modes + "\r\n" + rows[i].path + "\r\n" + rows[i].tail);
         write_file(drive + "/" + b + ".IN", rows[i].in);
         lines.push_back("RUNX " + b);
     }
     write_file(drive + "/R.BAT", batch_of(lines));
-    Start s = run_batch(drive, "R.BAT", [] { return size_t{0}; }, 60);
+    Start s = run_batch(
+        drive, "R.BAT", [] { return size_t{0}; }, 60);
     EXPECT_TRUE(s.finished);
     for (size_t i = 0; i < rows.size(); ++i) {
         std::string b = drive + "/R" + std::to_string(i + 10);
