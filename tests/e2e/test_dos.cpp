@@ -117,7 +117,7 @@ TEST(DosRunner, HungRowFailsAloneAndTheRestRunAgain) {
         {"after", 2, "Probe", "x2 Q", "", "[ x2 Q]\r\n"},
     };
     std::vector<Result> got;
-    EXPECT_NONFATAL_FAILURE(got = run_rows(rows, 4), "row stuck hung DOSBox");
+    EXPECT_NONFATAL_FAILURE(got = run_rows(rows, 5), "row stuck hung DOSBox");
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].status, 0);
     EXPECT_EQ(got[0].out, rows[0].out);
