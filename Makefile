@@ -1,27 +1,48 @@
 # make        build the programs into build/bin/
-# make test   build and run every test, normally and under ASan and UBSan
+# make test   build and run every test, normally and under ASan and UBSan, and the
+#             end-to-end tables inside DOSBox against the DOS images (make test-dos)
 # make demo   build and run examples/demo.sh
 # make bench  compare the filters with the standard tools
 # make dos    build the DOS programs into build/dos/ (platform/dos/dos.mk)
 # make demo-dos  run examples/DEMO.BAT in DOSBox
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all test test-normal test-asan demo bench clean
+# The DOS images the DOS run of the tables reads.
+DOS_BIN ?= build/dos
+
+.PHONY: all test test-normal test-asan test-dos dos dosbox demo bench clean
 
 all:
 	@command -v cmake >/dev/null || { echo "cmake is required" >&2; exit 1; }
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build -j $(JOBS)
 
-test: test-normal test-asan
+test: test-normal test-asan test-dos
 
 test-normal: all
-	cd build && ctest --output-on-failure -j $(JOBS)
+	cd build && ctest --output-on-failure -j $(JOBS) -LE dos
 
 test-asan:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTX_SANITIZE=ON >/dev/null
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE dos
+
+# The tables and the DOS-only batch files inside DOSBox, one start per table.
+test-dos: dos dosbox all
+	cd build && TX_DOS_BIN_DIR=$(abspath $(DOS_BIN)) ctest --output-on-failure -j $(JOBS) -L dos
+
+# Stands in for the DOS build: it only checks that the images are there.
+dos:
+	@test -f $(DOS_BIN)/TXOMIT.EXE || { echo "no DOS images in $(DOS_BIN): build them first (or set DOS_BIN)" >&2; exit 1; }
+
+dosbox:
+	@command -v dosbox >/dev/null 2>&1 || { \
+	  echo "test-dos: dosbox is not installed; installing the Debian package dosbox" >&2; \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    apt-get install -y -qq dosbox >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq dosbox >/dev/null; }; \
+	  else \
+	    echo "test-dos: run as root or install the Debian package dosbox yourself" >&2; exit 1; \
+	  fi; }
 
 demo: all
 	sh examples/demo.sh build/bin

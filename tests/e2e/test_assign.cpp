@@ -41,7 +41,9 @@ TEST(Assign, SyntaxErrors) {
 }
 
 TEST(Assign, StartedDirectlyFindsNoEnvironment) {
-    check_table({
+    // A DOS program always has a caller whose environment it reaches: the DOS-only
+    // batch-file tests run TxAssign there.
+    const std::vector<Case> rows = {
         {"direct_start_is_code_8_before_any_output", 8, "TxAssign", "\"Name? \" PATH", "abc\r\n",
          "", kNoEnvironment},
         {"line_count_0_still_looks_for_the_environment", 8, "TxAssign", "\"Q\" PATH 0", "", "",
@@ -49,7 +51,8 @@ TEST(Assign, StartedDirectlyFindsNoEnvironment) {
         {"valid_keywords_reach_the_environment_search", 8, "TxAssign", "Q path 65536 upPERcase", "",
          "", kNoEnvironment},
         {"three_parameters_with_/u", 8, "TxAssign", "Q A /u", "", "", kNoEnvironment},
-    });
+    };
+    check_table(only(kLinux | kWindows, rows));
 }
 
 // ---- Through the shell function -----------------------------------------------------
@@ -255,6 +258,7 @@ TEST(AssignScript, LaterCommandsReadTheRestOfTheInput) {
 }
 
 TEST(AssignScript, CountAbove65535) {
+    TX_LINUX_ONLY();
     std::string prompts(65534, ':');
     check_scripts({
         {"acts_as_65535_with_five_digit_names", 0,

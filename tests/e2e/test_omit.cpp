@@ -83,7 +83,9 @@ TEST(Omit, Failures) {
          {},
          Input::Bytes,
          Output::DevFull},
-        {"null_device_input", 0, "TxOmit", "1 1", "", "", "", {}, Input::DevNull},
+        // NUL as standard input never ends on DOS: every read gives zero bytes.
+        only(kLinux | kWindows,
+             {"null_device_input", 0, "TxOmit", "1 1", "", "", "", {}, Input::DevNull}),
     });
 }
 

@@ -34,6 +34,9 @@ TEST(Put, LiteralText) {
         {"start_pos_number_forms", 0, "TxPut", "3E0 \"XY\"", "abcdef\r\n", "abXYcdef\r\n"},
         {"empty_input_writes_nothing", 0, "TxPut", "1 \"XY\"", "", ""},
         {"every_line_one_result", 0, "TxPut", "2 \"-\"", "ab\r\ncd\rxy", "a-b\r\nc-d\r\nx-y\r\n"},
+        // With its leading blank, the longest tail a DOS process record holds.
+        {"tail_of_126_characters", 0, "TxPut", "1 \"" + std::string(121, 'x') + "\"", "ab\r\n",
+         std::string(121, 'x') + "ab\r\n"},
     });
 }
 

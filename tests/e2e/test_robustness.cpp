@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dosbox.h"
 #include "harness.h"
 
 using namespace e2e;
@@ -128,27 +129,42 @@ std::string random_input(std::mt19937& rng) {
     return in;
 }
 
+// On DOS the rows run inside one DOSBox start; those whose tail no DOS shell can hand
+// over (a CR, LF or zero byte, more than 126 characters) are left out there.
 TEST(Robustness, RandomCommandLinesAndInput) {
-    TX_LINUX_ONLY();
+    if (target() == kWindows) GTEST_SKIP() << "Linux and DOS only";
     const char* const programs[] = {"TxOmit", "TxWindow", "TxPut",   "TxRetain",
                                     "TxSwap", "TxJudge",  "TxField", "TxWipe",
                                     "TxTile", "TxAssign", "TxHelp"};
     std::mt19937 rng(20261222);
+    std::vector<Case> rows;
     for (const char* program : programs) {
         for (int round = 0; round < 25; ++round) {
             std::string tail = round % 2 == 0 ? valid_tail(rng, program) : random_tail(rng);
             Case c{"random", 0, program, tail, random_input(rng), ""};
             c.files = {{"missing.txt", random_input(rng)}, {"a", random_input(rng)}};
             if (round % 3 == 0) c.help = Help::Missing;
-            Result r = run(c);
-            SCOPED_TRACE(std::string(program) + " with tail '" + c.tail + "'");
-            EXPECT_LE(r.status, 8);
-            // The error stream holds nothing but the report of a failure.
-            if (r.status < 3) {
-                EXPECT_EQ(r.err, "");
-            } else {
-                EXPECT_EQ(r.err, error_report(program, r.status));
-            }
+            if (target() == kLinux || dosbox::unfit(c).empty()) rows.push_back(c);
+        }
+    }
+    std::vector<Result> results;
+    if (target() == kDos) {
+        results = run_in_dos(rows);
+    } else {
+        for (const Case& c : rows) results.push_back(run(c));
+    }
+    ASSERT_EQ(results.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Case& c = rows[i];
+        const Result& r = results[i];
+        SCOPED_TRACE(std::string(c.program) + " with tail '" + c.tail + "'");
+        EXPECT_GE(r.status, 0);
+        EXPECT_LE(r.status, 8);
+        // The error stream holds nothing but the report of a failure.
+        if (r.status < 3) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(r.err, error_report(c.program, r.status));
         }
     }
 }
