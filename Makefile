@@ -31,10 +31,6 @@ test-asan:
 test-dos: dos dosbox all
 	cd build && TX_DOS_BIN_DIR=$(abspath $(DOS_BIN)) ctest --output-on-failure -j $(JOBS) -L dos
 
-# Stands in for the DOS build: it only checks that the images are there.
-dos:
-	@test -f $(DOS_BIN)/TXOMIT.EXE || { echo "no DOS images in $(DOS_BIN): build them first (or set DOS_BIN)" >&2; exit 1; }
-
 dosbox:
 	@command -v dosbox >/dev/null 2>&1 || { \
 	  echo "test-dos: dosbox is not installed; installing the Debian package dosbox" >&2; \
