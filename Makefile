@@ -29,3 +29,8 @@ bench: all
 
 clean:
 	rm -rf build build-asan
+
+# make deb   the Debian package build/tx-batch-tools_<version>_<arch>.deb
+.PHONY: deb
+deb: all
+	cmake --build build --target deb
