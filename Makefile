@@ -43,6 +43,8 @@ dosbox:
 demo: all
 	sh examples/demo.sh build/bin
 
+include packaging/packaging.mk
+
 bench: all
 	bash bench/run.sh build/bin
 

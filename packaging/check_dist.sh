@@ -1,0 +1,130 @@
+#!/bin/sh
+# check_dist.sh BUILD_DIR: the archives that make dist wrote into BUILD_DIR/dist/,
+# each unpacked into a scratch directory: the DOS one holds eleven programs and
+# DOS text under 8.3 names, and a program runs from it in DOSBox (headless); the
+# Windows one holds eleven programs, and a program runs from it under wine's cmd,
+# with a wine prefix of this check's own. In both a wrong call finds the help
+# program beside it.
+set -eu
+build=$(cd "$1" && pwd)
+missing=""
+command -v unzip >/dev/null 2>&1 || missing="$missing unzip"
+command -v dosbox >/dev/null 2>&1 || missing="$missing dosbox"
+command -v wine >/dev/null 2>&1 || missing="$missing wine wine64"
+if [ -n "$missing" ]; then
+    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+        echo "installing$missing" >&2
+        apt-get install -y -q $missing >/dev/null
+    else
+        echo "the archive check needs the Debian packages$missing (apt-get install$missing)" >&2
+        exit 1
+    fi
+fi
+
+version=$("$build/bin/TxHelp" | sed -n '1s/^[^ ]* \([^;]*\);.*/\1/p')
+scratch="$build/dist-check"
+status=0
+fail() { echo "$*"; status=1; }
+
+unpack() {
+    [ -f "$1" ] || { echo "no archive $1 (make dist)"; exit 1; }
+    rm -rf "$2"
+    mkdir -p "$2"
+    unzip -q "$1" -d "$2"
+}
+
+# Every line of the file ends with CR LF, and no LF stands alone.
+dos_text() {
+    [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$1 does not end with CR LF"
+    lf=$(tr -cd '\n' < "$1" | wc -c)
+    crlf=$(grep -c "$(printf '\r')$" "$1" || true)
+    [ "$lf" = "$crlf" ] || fail "$1: $lf lines, $crlf of them ended by CR LF"
+}
+
+# The same small job on both systems: a filter on a file, and a wrong call.
+job() {
+    printf '2026-12-22 report\r\n' > "$1/IN.TXT"
+    printf '@ECHO OFF\r\nTXWINDOW 6 2 < IN.TXT > OUT.TXT\r\nTXOMIT > HELP.TXT\r\nECHO done> DONE.TXT\r\n' > "$1/T.BAT"
+}
+results() {
+    [ -f "$1/DONE.TXT" ] || { fail "$2: the batch file did not finish"; return; }
+    [ "$(od -An -c "$1/OUT.TXT" | tr -s ' ')" = " 1 2 \r \n" ] ||
+        fail "$2: TXWINDOW 6 2 gave: $(od -An -c "$1/OUT.TXT")"
+    tr -d '\r' < "$1/HELP.TXT" | grep -q '^characters starting at position <StartPos>\. *$' ||
+        fail "$2: TXOMIT without parameters shows no description"
+}
+
+programs="TXASSIGN TXFIELD TXHELP TXJUDGE TXOMIT TXPUT TXRETAIN TXSWAP TXTILE TXWINDOW TXWIPE"
+
+# DOS.
+dir="$scratch/dos"
+unpack "$build/dist/txtools-dos-$version.zip" "$dir"
+names=$(cd "$dir" && LC_ALL=C ls | tr '\n' ' ')
+expected="DEMO.BAT README.TXT $(for p in $programs; do printf '%s.EXE ' "$p"; done)"
+[ "$names" = "$expected" ] || fail "DOS archive holds: $names"
+for f in "$dir"/*; do
+    case ${f##*/} in
+        *.EXE) [ "$(head -c 2 "$f")" = MZ ] || fail "$f is no DOS program" ;;
+        *) dos_text "$f" ;;
+    esac
+done
+grep -q '^  TxSwap   <SearchStr|FileName1> <ReplaceStr|FileName2> \[IGNORECASE|/I\]' "$dir/README.TXT" ||
+    fail "README.TXT lacks the syntax of TxSwap"
+job "$dir"
+cat > "$scratch/dosbox.conf" <<'CONF'
+[cpu]
+core=dynamic
+cycles=fixed 300000
+[dosbox]
+memsize=16
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[midi]
+mpu401=none
+[joystick]
+joysticktype=none
+[serial]
+serial1=disabled
+serial2=disabled
+[dos]
+xms=false
+ems=false
+umb=false
+keyboardlayout=none
+[ipx]
+ipx=false
+[autoexec]
+CONF
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 60 \
+    dosbox -conf "$scratch/dosbox.conf" -c "mount c $dir" -c "c:" -c "call T.BAT" -c "exit" \
+    > "$scratch/dosbox.log" 2>&1 || fail "DOSBox failed or was stopped (see $scratch/dosbox.log)"
+results "$dir" DOS
+
+# Windows.
+dir="$scratch/windows"
+unpack "$build/dist/txtools-windows-$version.zip" "$dir"
+names=$(cd "$dir" && LC_ALL=C ls | tr '\n' ' ')
+expected="DEMO.BAT README.TXT TxAssign.exe TxField.exe TxHelp.exe TxJudge.exe TxOmit.exe TxPut.exe TxRetain.exe TxSwap.exe TxTile.exe TxWindow.exe TxWipe.exe "
+[ "$names" = "$expected" ] || fail "Windows archive holds: $names"
+dos_text "$dir/README.TXT"
+dos_text "$dir/DEMO.BAT"
+job "$dir"
+export WINEPREFIX="$scratch/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    timeout -k 5 120 wineboot -i >/dev/null 2>&1 || fail "wineboot failed"
+fi
+(cd "$dir" && timeout -k 5 60 wine cmd /c T.BAT >"$scratch/wine.log" 2>&1) ||
+    fail "wine cmd failed or was stopped (see $scratch/wine.log)"
+wineserver -k 2>/dev/null || true
+results "$dir" Windows
+
+[ $status = 0 ] && echo "archives of $version checked: DOS under DOSBox, Windows under wine"
+exit $status

@@ -1,0 +1,83 @@
+#!/bin/sh
+# dist.sh BUILD_DIR DOS_DIR WINDOWS_DIR DEMO_BAT: writes into BUILD_DIR/dist/
+#   txtools-dos-<version>.zip      the eleven DOS programs, README.TXT, DEMO.BAT
+#   txtools-windows-<version>.zip  the eleven Windows programs, README.TXT, DEMO.BAT
+# README.TXT is DOS text: the introduction of this folder and then the syntax of
+# every program as the built TxHelp prints it. The version is the one its banner
+# names.
+set -eu
+build=$(cd "$1" && pwd)
+dos_dir=$2 windows_dir=$3 demo=$4
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
+
+if ! command -v zip >/dev/null 2>&1; then
+    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+        echo "installing zip" >&2
+        apt-get install -y -q zip >/dev/null
+    else
+        echo "make dist needs zip: install the Debian package zip (apt-get install zip)" >&2
+        exit 1
+    fi
+fi
+
+programs="TxAssign TxField TxHelp TxJudge TxOmit TxPut TxRetain TxSwap TxTile TxWindow TxWipe"
+txhelp="$build/bin/TxHelp"
+version=$("$txhelp" | sed -n '1s/^[^ ]* \([^;]*\);.*/\1/p')
+[ -n "$version" ] || { echo "dist.sh: no version in TxHelp's banner" >&2; exit 1; }
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || date +%s)}
+[ -f "$demo" ] || { echo "dist.sh: no sample batch file $demo" >&2; exit 1; }
+
+# DOS text: every line ended by CR LF, whether the source had LF or CR LF.
+dos_text() {
+    sed 's/\r$//; s/$/\r/' "$@"
+}
+
+# README.TXT: the introduction, the general help screen and every program's
+# display, each without the banner line and the empty line after it.
+readme() {
+    sed "s/@VERSION@/$version/" "$here/$1" | dos_text
+    printf '\r\n'
+    "$txhelp" | sed '1,2d'
+    for program in $programs; do
+        [ "$program" = TxHelp ] && continue
+        printf '\r\n'
+        "$txhelp" "$program" /? | sed '1,2d'
+    done
+}
+
+# zip_folder DIR ZIP: the files of DIR, stored without paths, dated like the source.
+zip_folder() {
+    find "$1" -type f -exec touch -d "@$epoch" {} +
+    rm -f "$2"
+    (cd "$1" && LC_ALL=C ls | TZ=UTC zip -X -q -@ "$2")
+}
+
+dist="$build/dist"
+mkdir -p "$dist"
+
+stage="$dist/dos"
+rm -rf "$stage"
+mkdir -p "$stage"
+for program in $programs; do
+    name=$(printf '%s' "$program" | tr a-z A-Z).EXE
+    [ -f "$dos_dir/$name" ] || { echo "dist.sh: no $dos_dir/$name (make dos)" >&2; exit 1; }
+    cp "$dos_dir/$name" "$stage/$name"
+done
+readme README-dos.txt > "$stage/README.TXT"
+dos_text "$demo" > "$stage/DEMO.BAT"
+zip_folder "$stage" "$dist/txtools-dos-$version.zip"
+
+stage="$dist/windows"
+rm -rf "$stage"
+mkdir -p "$stage"
+for program in $programs; do
+    [ -f "$windows_dir/$program.exe" ] || { echo "dist.sh: no $windows_dir/$program.exe (make windows)" >&2; exit 1; }
+    cp "$windows_dir/$program.exe" "$stage/$program.exe"
+done
+readme README-windows.txt > "$stage/README.TXT"
+dos_text "$demo" > "$stage/DEMO.BAT"
+zip_folder "$stage" "$dist/txtools-windows-$version.zip"
+
+echo "$dist/txtools-dos-$version.zip"
+echo "$dist/txtools-windows-$version.zip"
