@@ -13,9 +13,10 @@ namespace e2e {
 
 using namespace std::string_literals;
 
-enum class Input { Bytes, Directory, DevNull };         // what standard input is
-enum class Output { File, Pipe, DevFull, ClosedPipe };  // what standard output is
-enum class Help { Present, Missing };                   // whether TxHelp stands beside the program
+enum class Input { Bytes, Directory, DevNull, Closed };         // what standard input is
+enum class Output { File, Pipe, DevFull, ClosedPipe, Closed };  // what standard output is
+enum class Help { Present, Missing };  // whether TxHelp stands beside the program
+enum class ErrorStream { File, Closed };  // what handle 2 is
 
 struct Case {
     std::string name;  // the behaviour the row pins
@@ -31,6 +32,7 @@ struct Case {
     Output output = Output::File;
     Help help = Help::Present;
     std::vector<std::string> args = {};  // when not empty, used instead of tail
+    ErrorStream error = ErrorStream::File;
 };
 
 struct Result {
