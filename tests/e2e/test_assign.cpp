@@ -315,6 +315,18 @@ TEST(AssignScript, HostileValuesAreOnlyStored) {
     });
 }
 
+// The example in the opening comment of txassign.sh, run as it stands there.
+TEST(AssignScript, ExampleOfTheShellFunctionWorks) {
+    check_scripts({
+        {"example_in_txassign_sh", 0,
+         "ANSWER=xxxxxxxxxx; export ANSWER\nprintf 'it\\r\\n' > answers.txt\n"
+         "example=$(sed -n 's/^#   \\(TxAssign .*\\)$/\\1/p' '" +
+             std::string(TX_BIN_DIR) + "/txassign.sh')\n[ -n \"$example\" ]\neval \"$example\"\n" +
+             kShow + "\"$ANSWER\"\n",
+         "", "Your answer? it\r\n[it]\n"},
+    });
+}
+
 // A closed standard handle keeps its meaning, and the result file never takes its
 // number: what the shell function sources holds assignments and nothing else.
 TEST(AssignScript, ClosedStandardHandles) {
