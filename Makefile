@@ -5,12 +5,19 @@
 # make bench  compare the filters with the standard tools
 # make dos    build the DOS programs into build/dos/ (platform/dos/dos.mk)
 # make demo-dos  run examples/DEMO.BAT in DOSBox
+# make fuzz   build everything with clang and run each fuzz harness FUZZ_SECONDS
+#             (FUZZ_JOBS processes at a time); new inputs go to build-fuzz/corpus/,
+#             crashes to build-fuzz/crashes/ (copy one into fuzz/crashes/<harness>/
+#             and make test replays it from then on)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 180
+FUZZ_JOBS ?= 2
+FUZZERS = numbers params escapes lines strings envblock
 
 # The DOS images the DOS run of the tables reads.
 DOS_BIN ?= build/dos
 
-.PHONY: all test test-normal test-asan test-dos dos dosbox demo bench clean
+.PHONY: all test test-normal test-asan test-dos dos dosbox demo bench fuzz clean
 
 all:
 	@command -v cmake >/dev/null || { echo "cmake is required" >&2; exit 1; }
@@ -48,7 +55,22 @@ include packaging/packaging.mk
 bench: all
 	bash bench/run.sh build/bin
 
+fuzz:
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang++" >&2; exit 1; }
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	  -DTX_SANITIZE=ON -DTX_FUZZ=ON -DTX_TESTS=OFF >/dev/null
+	cmake --build build-fuzz -j $(JOBS)
+	@for f in $(FUZZERS); do \
+	  mkdir -p build-fuzz/corpus/$$f build-fuzz/crashes/$$f || exit 1; \
+	  echo "== fuzz_$$f for $(FUZZ_SECONDS) s"; \
+	  build-fuzz/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -fork=$(FUZZ_JOBS) \
+	    -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/$$f/ \
+	    build-fuzz/corpus/$$f fuzz/corpus/$$f 2>build-fuzz/fuzz_$$f.log || \
+	    { tail -40 build-fuzz/fuzz_$$f.log; exit 1; }; \
+	  grep -E '^#[0-9]+: cov' build-fuzz/fuzz_$$f.log | tail -1; \
+	done
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz
 
 include platform/dos/dos.mk

@@ -61,9 +61,11 @@ unsigned long copy_line_start(const unsigned char* p, unsigned long n, unsigned 
             // The last block would pass the text's end: copy the one ending at it.
             copy_bytes(dst + kTextMax - 16, p + kTextMax - 16, 16);
         }
-        unsigned hits = match_mask16(low, kCr, kCtrlZ) | match_mask16(high, kCr, kCtrlZ) << 16;
+        // The 32 bits of both halves need a long where unsigned has 16.
+        const unsigned long hits = match_mask16(low, kCr, kCtrlZ) |
+                                   static_cast<unsigned long>(match_mask16(high, kCr, kCtrlZ)) << 16;
         if (hits != 0) {
-            unsigned long stop = i + lowest_bit(hits);
+            unsigned long stop = i + lowest_bit_long(hits);
             return stop < limit ? stop : limit;
         }
     }

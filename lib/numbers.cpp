@@ -81,7 +81,11 @@ long text_to_integer(const Text255& text) {
         return places > 39 || (places == 39 && (digits[0] > '1' || (digits[0] == '1' && sig > 1 &&
                                                                       digits[1] >= '7')));
     };
-    if (sig > 0 && (too_large(sig) || too_large(static_cast<long>(sig) + power))) return 0;
+    if (sig == 0) {  // zero, whatever its power
+        g_status = 0;
+        return 0;
+    }
+    if (too_large(sig) || too_large(static_cast<long>(sig) + power)) return 0;
 
     // Whole part and fraction of R.
     long whole_places = static_cast<long>(sig) + power;  // digits before the point
@@ -105,7 +109,10 @@ long text_to_integer(const Text255& text) {
         g_status = 9;
         return 0;
     }
-    long value = negative ? -static_cast<long>(whole) : static_cast<long>(whole);
+    // Where long is 32 bits, 2147483648 has no long of its own: a negative value is
+    // formed from whole - 1.
+    const long value = negative && whole > 0 ? -static_cast<long>(whole - 1) - 1
+                                             : static_cast<long>(whole);
     g_status = fraction ? 8 : 0;
     return value;
 }
@@ -126,7 +133,10 @@ long hex_to_number(const Text255& text) {
         value = ((value << 4) | static_cast<unsigned long>(d)) & 0xFFFFFFFFUL;
     }
     g_status = 0;
-    return static_cast<long>(static_cast<int>(static_cast<unsigned>(value)));
+    // From 80000000 on the value is negative: two's complement in 32 bits, whatever the
+    // width of int and long.
+    if (value <= 0x7FFFFFFFUL) return static_cast<long>(value);
+    return -static_cast<long>(0xFFFFFFFFUL - value) - 1;
 }
 
 unsigned conversion_status() { return g_status; }

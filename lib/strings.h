@@ -99,6 +99,16 @@ inline unsigned lowest_bit(unsigned mask) {
 #endif
 }
 
+// Index of the lowest set bit of a 32-bit mask that is not 0.
+inline unsigned lowest_bit_long(unsigned long mask) {
+#if defined(__GNUC__)
+    return static_cast<unsigned>(__builtin_ctzl(mask));
+#else
+    const unsigned low = static_cast<unsigned>(mask & 0xFFFFu);
+    return low != 0 ? lowest_bit(low) : 16 + lowest_bit(static_cast<unsigned>(mask >> 16 & 0xFFFFu));
+#endif
+}
+
 // The empty text. Only the length is set: bytes beyond it are never read.
 inline Text255 empty_text() {
     Text255 t;

@@ -46,6 +46,7 @@ Text255 align(const Text255& line, const AlignParams& p) {
             return pad_right(line, p.field_size, p.fill_char);
         case kRight:
             return pad_left(line, p.field_size, p.fill_char);
+        case kMiddle:
         default:
             return pad_center(line, p.field_size, p.fill_char);
     }

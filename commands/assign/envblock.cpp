@@ -5,15 +5,16 @@ ValuePos find_variable(const EnvBlock& block, const Text255& name) {
     unsigned i = 0;
     // i is the start of an entry; the list ends at an empty entry or at the block's end.
     while (i < block.size && a[i] != 0) {
-        unsigned rest = block.size - i;
-        if (name.len < rest && compare_block(&a[i], name.ch, name.len) == 0 &&
+        // The entry's text runs up to its zero byte, or to the block's end without one.
+        unsigned end = find_char(0, &a[i], block.size - i);
+        unsigned entry = end == 0 ? block.size - i : end - 1;
+        // The name and its "=" are looked for within this entry only: a name that holds
+        // a zero byte matches none.
+        if (name.len < entry && compare_block(&a[i], name.ch, name.len) == 0 &&
             a[i + name.len] == '=') {
             unsigned value = i + name.len + 1;
-            unsigned end = find_char(0, &a[value], block.size - value);
-            unsigned len = end == 0 ? block.size - value : end - 1;
-            return ValuePos{true, value, len};
+            return ValuePos{true, value, entry - name.len - 1};
         }
-        unsigned end = find_char(0, &a[i], rest);
         if (end == 0) break;  // an entry without its zero byte ends the list
         i += end;
     }
@@ -42,8 +43,9 @@ struct Reader {
         return mem.byte_at(mem.ctx, seg, off);
     }
     unsigned short word(unsigned short seg, unsigned short off) const {
-        return static_cast<unsigned short>(byte(seg, off) |
-                                           byte(seg, static_cast<unsigned short>(off + 1)) << 8);
+        const unsigned low = byte(seg, off);
+        const unsigned high = byte(seg, static_cast<unsigned short>(off + 1));
+        return static_cast<unsigned short>(low | high << 8);
     }
     // True when the n bytes at seg:off equal want.
     bool holds(unsigned short seg, unsigned short off, const unsigned char* want,

@@ -71,10 +71,10 @@ AssignParams parse_assign_params() {
 
 // The variable of line i: the name itself for a single line, otherwise the name and
 // the line number filled with zeros to the width of the highest number.
-Text255 variable_name(const AssignParams& p, unsigned i, unsigned width) {
+Text255 variable_name(const AssignParams& p, unsigned long i, unsigned width) {
     if (p.line_count == 1) return p.var_name;
     Text255 name = p.var_name;
-    text_append(name, pad_left(strip_leading(int_to_text(i), ' '), width, '0'));
+    text_append(name, pad_left(strip_leading(int_to_text(static_cast<long>(i)), ' '), width, '0'));
     return name;
 }
 
@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
     // Only the console takes the typed path; what standard input is does not change.
     const bool console = plat::device_kind(plat::kStdin) == 0;
 
-    for (unsigned i = 1; i <= params.line_count; ++i) {
+    // A long counter: where unsigned is 16 bits, one of 65535 lines never passes it.
+    for (unsigned long i = 1; i <= params.line_count; ++i) {
         out_text(params.prompt);
         const ValuePos pos = find_variable(block, variable_name(params, i, width));
         const unsigned max = pos.found ? pos.len : 0;

@@ -29,6 +29,15 @@ constexpr unsigned kEnvironmentMax = 0x8000;  // an environment holds at most 32
 unsigned char g_tail[kTailMax];
 unsigned g_tail_len = 0;
 
+// The standard handles that were closed when the program started. Each is held by the
+// null device, so that no file the program opens takes its number, and still acts as
+// closed: reading and writing it fail, and its kind is refused.
+bool g_closed[3] = {false, false, false};
+
+bool is_closed_standard(Handle h) {
+    return h >= kStdin && h <= kStderr && g_closed[h];
+}
+
 // The DOS call AH = function with the given registers; false when DOS sets CF.
 struct Regs {
     unsigned short ax, bx, cx, dx;
@@ -48,6 +57,25 @@ unsigned short offset_of(const void* p) {
     return static_cast<unsigned short>(reinterpret_cast<unsigned long>(p));
 }
 
+// An open gives the lowest free handle, so a closed standard handle is filled, lowest
+// first, by opening the null device.
+void hold_closed_standard_handles() {
+    static const char kNull[] = "NUL";
+    for (int h = kStdin; h <= kStderr; ++h) {
+        Regs info{0x4400, static_cast<unsigned short>(h), 0, 0};
+        if (dos_call(info)) continue;
+        g_closed[h] = true;
+        Regs open{static_cast<unsigned short>(h == kStdin ? 0x3D00 : 0x3D01), 0, 0,
+                  offset_of(kNull)};
+        if (!dos_call(open) || open.ax == h) continue;
+        const unsigned short got = open.ax;
+        Regs dup{0x4600, got, static_cast<unsigned short>(h), 0};  // force it onto h
+        dos_call(dup);
+        Regs shut{0x3E00, got, 0, 0};
+        dos_call(shut);
+    }
+}
+
 }  // namespace
 
 // ---- Command tail and own path ----------------------------------------------------
@@ -58,6 +86,7 @@ void take_arguments(int, char**) {
     if (n > kTailMax) n = kTailMax;
     for (unsigned i = 0; i < n; ++i) g_tail[i] = __psp[kTailOffset + 1 + i];
     g_tail_len = n;
+    hold_closed_standard_handles();
 }
 
 unsigned long raw_command_tail(unsigned char* buf, unsigned long cap) {
@@ -132,6 +161,7 @@ bool is_null_device(Handle h) {
 }  // namespace
 
 long read(Handle h, void* buf, unsigned long n) {
+    if (is_closed_standard(h)) return -1;
     // The null device has no bytes (DOSBox's gives zeros without end).
     if (is_null_device(h)) return 0;
     if (n > 0xFFF0u) n = 0xFFF0u;
@@ -141,6 +171,7 @@ long read(Handle h, void* buf, unsigned long n) {
 }
 
 bool write(Handle h, const void* buf, unsigned long n) {
+    if (is_closed_standard(h)) return false;
     const unsigned char* p = static_cast<const unsigned char*>(buf);
     while (n > 0) {
         // A count of 0 would cut the file at the current position: never asked for.
@@ -161,7 +192,7 @@ void close(Handle h) {
 
 bool give_back(Handle h, unsigned long n) {
     unsigned short info;
-    if (!device_information(h, &info) || (info & kIsDevice) != 0) return false;
+    if (is_closed_standard(h) || !device_information(h, &info) || (info & kIsDevice) != 0) return false;
     if (n == 0) return true;
     // Move the position by -n from where it stands (4201h, CX:DX signed).
     const unsigned long back = 0UL - n;
@@ -174,7 +205,7 @@ bool give_back(Handle h, unsigned long n) {
 
 int device_kind(Handle h) {
     unsigned short info;
-    if (!device_information(h, &info)) return 5;
+    if (is_closed_standard(h) || !device_information(h, &info)) return 5;
     if ((info & kIsDevice) == 0) return 3;
     if ((info & (kConsoleIn | kConsoleOut)) != 0) return 0;
     if ((info & kNullDevice) != 0) return 1;

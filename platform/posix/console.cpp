@@ -63,7 +63,7 @@ void echo(const char* s, unsigned long n) {
     plat::write(kStdout, s, n);
 }
 void bell() {
-    echo("\a", 1);
+    echo(reinterpret_cast<const char*>(&kBell), 1);
 }
 
 // One key from the terminal; false at its end or on a failure.

@@ -18,9 +18,35 @@ const char kHelpProgramName[] = "TxHelp";
 namespace {
 int g_argc = 0;
 char** g_argv = nullptr;
+
+// The standard handles that were closed when the program started. Each is held by
+// the null device, so that no file the program opens takes its number, and still
+// acts as closed: reading and writing it fail, and its kind is refused.
+bool g_closed[3] = {false, false, false};
+
+bool is_closed_standard(Handle h) {
+    return h >= kStdin && h <= kStderr && g_closed[h];
+}
+
+void hold_closed_standard_handles() {
+    for (int h = kStdin; h <= kStderr; ++h) {
+        if (fcntl(h, F_GETFD) != -1 || errno != EBADF) continue;
+        g_closed[h] = true;
+        // The lowest free number is h itself, as the lower ones are open by now.
+        int fd;
+        do {
+            fd = open("/dev/null", h == kStdin ? O_RDONLY : O_WRONLY);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0 && fd != h) {
+            dup2(fd, h);
+            ::close(fd);
+        }
+    }
+}
 }  // namespace
 
 void take_arguments(int argc, char** argv) {
+    hold_closed_standard_handles();
     g_argc = argc;
     g_argv = argv;
     // A closed pipe on standard output is a write failure, not a silent death.
@@ -54,8 +80,16 @@ bool run_program(const char* path, const char* const* args, int arg_count) {
     argv[0] = const_cast<char*>(path);
     for (int i = 0; i < arg_count; ++i) argv[i + 1] = const_cast<char*>(args[i]);
     argv[arg_count + 1] = nullptr;
+    // A standard handle that was closed for this program is closed for the other one.
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    for (int h = kStdin; h <= kStderr; ++h) {
+        if (g_closed[h]) posix_spawn_file_actions_addclose(&actions, h);
+    }
     pid_t pid;
-    if (posix_spawn(&pid, path, nullptr, nullptr, argv, environ) != 0) return false;
+    int started = posix_spawn(&pid, path, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return false;
     int status;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return false;
@@ -75,10 +109,25 @@ Handle open_read(const unsigned char* name, unsigned long len) {
     do {
         fd = open(path, O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    return fd < 0 ? kNoHandle : fd;
+    if (fd < 0) return kNoHandle;
+    // A directory cannot be read as a text file; it is refused here, not at the first read.
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return kNoHandle;
+    }
+    // Never a standard handle's number, even where the null device could not hold it.
+    if (fd <= kStderr) {
+        int moved = fcntl(fd, F_DUPFD_CLOEXEC, kStderr + 1);
+        ::close(fd);
+        if (moved < 0) return kNoHandle;
+        fd = moved;
+    }
+    return fd;
 }
 
 long read(Handle h, void* buf, unsigned long n) {
+    if (is_closed_standard(h)) return -1;
     for (;;) {
         ssize_t r = ::read(h, buf, n);
         if (r >= 0) return static_cast<long>(r);
@@ -87,6 +136,7 @@ long read(Handle h, void* buf, unsigned long n) {
 }
 
 bool write(Handle h, const void* buf, unsigned long n) {
+    if (is_closed_standard(h)) return false;
     const char* p = static_cast<const char*>(buf);
     while (n > 0) {
         ssize_t r = ::write(h, p, n);
@@ -103,12 +153,13 @@ bool write(Handle h, const void* buf, unsigned long n) {
 void close(Handle h) { ::close(h); }
 
 bool give_back(Handle h, unsigned long n) {
+    if (is_closed_standard(h)) return false;
     return lseek(h, -static_cast<off_t>(n), SEEK_CUR) != static_cast<off_t>(-1);
 }
 
 int device_kind(Handle h) {
     struct stat st;
-    if (fstat(h, &st) != 0) return 5;
+    if (is_closed_standard(h) || fstat(h, &st) != 0) return 5;
     if (!S_ISCHR(st.st_mode)) return 3;
     if (isatty(h)) return 0;
     struct stat null_st;

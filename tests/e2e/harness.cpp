@@ -109,10 +109,17 @@ Result run(const Case& c) {
             if (c.output == Output::Pipe) close(pipefd[0]);
         }
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) _exit(121);
-        dup2(in, 0);
-        dup2(out, 1);
+        if ((in < 0 && c.input != Input::Closed) || (out < 0 && c.output != Output::Closed) ||
+            err < 0)
+            _exit(121);
+        // A closed handle is closed after the others are in place, so that nothing
+        // takes its number before the program starts.
+        if (in >= 0) dup2(in, 0);
+        if (out >= 0) dup2(out, 1);
         dup2(err, 2);
+        if (c.input == Input::Closed) close(0);
+        if (c.output == Output::Closed) close(1);
+        if (c.error == ErrorStream::Closed) close(2);
         execv(program.c_str(), argv.data());
         _exit(122);
     }

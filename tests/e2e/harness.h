@@ -13,9 +13,10 @@ namespace e2e {
 
 using namespace std::string_literals;
 
-enum class Input { Bytes, Directory, DevNull };         // what standard input is
-enum class Output { File, Pipe, DevFull, ClosedPipe };  // what standard output is
-enum class Help { Present, Missing };                   // whether TxHelp stands beside the program
+enum class Input { Bytes, Directory, DevNull, Closed };         // what standard input is
+enum class Output { File, Pipe, DevFull, ClosedPipe, Closed };  // what standard output is
+enum class Help { Present, Missing };  // whether TxHelp stands beside the program
+enum class ErrorStream { File, Closed };  // what handle 2 is
 
 // The systems the tables run on: the Linux programs directly, the DOS images inside
 // DOSBox, the Windows programs under wine's cmd. A row that has no meaning on a
@@ -38,6 +39,7 @@ struct Case {
     Help help = Help::Present;
     std::vector<std::string> args = {};  // when not empty, used instead of tail
     unsigned platforms = kEverywhere;    // the systems the row runs on
+    ErrorStream error = ErrorStream::File;
 };
 
 struct Result {

@@ -325,6 +325,46 @@ TEST(AssignScript, HostileValuesAreOnlyStored) {
     });
 }
 
+// The example in the opening comment of txassign.sh, run as it stands there.
+TEST(AssignScript, ExampleOfTheShellFunctionWorks) {
+    check_scripts({
+        {"example_in_txassign_sh", 0,
+         "ANSWER=xxxxxxxxxx; export ANSWER\nprintf 'it\\r\\n' > answers.txt\n"
+         "example=$(sed -n 's/^#   \\(TxAssign .*\\)$/\\1/p' '" +
+             std::string(TX_BIN_DIR) + "/txassign.sh')\n[ -n \"$example\" ]\neval \"$example\"\n" +
+             kShow + "\"$ANSWER\"\n",
+         "", "Your answer? it\r\n[it]\n"},
+    });
+}
+
+// A closed standard handle keeps its meaning, and the result file never takes its
+// number: what the shell function sources holds assignments and nothing else.
+TEST(AssignScript, ClosedStandardHandles) {
+    // Programs named after the words of an error report, which leave a mark if run.
+    const std::string marks =
+        "mkdir bin\nfor n in TxAssign.exe Error Execution; do\n"
+        "  printf '#!/bin/sh\\n: > \"%s.ran\"\\n' \"$n\" > \"bin/$n\"; chmod +x \"bin/$n\"\n"
+        "done\nPATH=$PWD/bin:$PATH\n";
+    const std::string ran = "ls *.ran 2>/dev/null || echo nothing run\n";
+    check_scripts({
+        {"closed_stdout_is_code_4_and_runs_nothing", 0,
+         "V=xxxxxxxxxx; export V\nTxAssign '\"\"' V >&- || echo \"rc=$?\"\n"
+         "[ -e x ] && echo executed || echo nothing run\n" +
+             kShow + "\"$V\"\n",
+         "touch x;\r\n", "rc=4\nnothing run\n[xxxxxxxxxx]\n", error_report("TxAssign", 4)},
+        {"closed_stderr_loses_the_report", 0,
+         marks + "V=abc; export V\nTxAssign Q V < . 2>&- || echo \"rc=$?\"\n" + ran + kShow +
+             "\"$V\"\n",
+         "", "Qrc=3\nnothing run\n[abc]\n"},
+        {"closed_stderr_stores_the_line", 0,
+         marks + "V=abc; export V\nTxAssign Q V 2>&-\n" + ran + kShow + "\"$V\"\n", "new\r\n",
+         "Qnew\r\nnothing run\n[new]\n"},
+        {"closed_stdin_is_code_3", 0,
+         "V=abc; export V\nTxAssign Q V <&- || echo \"rc=$?\"\n" + kShow + "\"$V\"\n", "x\r\n",
+         "Qrc=3\n[abc]\n", error_report("TxAssign", 3)},
+    });
+}
+
 TEST(AssignScript, ExitCodes) {
     TX_LINUX_ONLY();
     const std::string p200(200, 'p');

@@ -112,6 +112,13 @@ TEST(Window, Lines) {
          "abc\r\n" + k255 + "\r\n"},
         {"start_300_acts_as_255", 0, "TxWindow", "300 5", "abc\r\n" + k255 + "\r\n", "\r\nz\r\n"},
         {"empty_input", 0, "TxWindow", "1 1", "", ""},
+        // Zero is zero whatever its power, within the power's bounds.
+        {"zero_count_with_exponent_11", 0, "TxWindow", "1 0E11", "abc\r\n", "\r\n"},
+        {"zero_count_with_exponent_20", 0, "TxWindow", "1 0E20", "abc\r\n", "\r\n"},
+        {"zero_count_with_exponent_38", 0, "TxWindow", "1 0E38", "abc\r\n", "\r\n"},
+        {"zero_count_with_fraction_digit_and_exponent_39", 0, "TxWindow", "1 0.0E39",
+         "abc\r\n", "\r\n"},
+        {"zero_count_negative_with_exponent", 0, "TxWindow", "1 -0E30", "abc\r\n", "\r\n"},
         {"read_error",
          3,
          "TxWindow",
@@ -137,7 +144,8 @@ TEST(Window, Lines) {
 TEST(Window, SyntaxErrors) {
     check_table(
         syntax_errors("TxWindow", kWindowSyntax,
-                      {"", "1", "1 2 3", "0 1", "-1 1", "1 -1", "1.5 1", "x 1", "\"1\" 1"}));
+                      {"", "1", "1 2 3", "0 1", "-1 1", "1 -1", "1.5 1", "x 1", "\"1\" 1",
+                       "0E11 1", "1 0E39", "1 0E63"}));
 }
 
 }  // namespace

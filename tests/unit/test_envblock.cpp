@@ -72,6 +72,13 @@ TEST(EnvBlock, FindAndStore) {
         {"search_stops_at_block_end", "A=1\0LONGNAM"s, "LONGNAME", "x", false, "", "A=1\0LONGNAM"s},
         {"value_without_zero_byte_ends_at_block_end", "A=1\0B=xyz"s, "B", "q", true, "xyz",
          "A=1\0B=qyz"s},
+        // A name with a zero byte in it is compared within one entry only: it matches none.
+        {"name_with_zero_byte_spans_no_entries", "A\0B=x\0\0"s, "A\0B"s, "y", false, "",
+         "A\0B=x\0\0"s},
+        {"name_ending_in_zero_byte_spans_no_entries", "A\0=x\0\0"s, "A\0"s, "y", false, "",
+         "A\0=x\0\0"s},
+        {"name_with_zero_byte_across_a_later_entry", "C=1\0A\0B=xy\0\0"s, "A\0B"s, "", false,
+         "", "C=1\0A\0B=xy\0\0"s},
     };
     for (const Row& r : rows) {
         StoreResult got = store(r.block, r.var, r.line);

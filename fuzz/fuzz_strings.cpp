@@ -1,0 +1,139 @@
+// The string helpers against short plain references, on two texts, a character, a
+// position and a width from the input. The byte-range helpers run on copies of
+// exactly their length, so that a read beyond a range is seen.
+//
+// Input: the length of text a, a position, a width, a count, the character, then
+// the bytes of a and of b.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+unsigned ref_find_first(const std::string& sub, const std::string& text, unsigned from) {
+    if (sub.empty() || from == 0 || sub.size() > text.size()) return 0;
+    for (size_t k = from; k + sub.size() - 1 <= text.size(); ++k) {
+        if (text.compare(k - 1, sub.size(), sub) == 0) return static_cast<unsigned>(k);
+    }
+    return 0;
+}
+
+unsigned ref_find_last(const std::string& sub, const std::string& text) {
+    if (sub.empty() || sub.size() > text.size()) return 0;
+    for (size_t k = text.size() - sub.size() + 1; k > 0; --k) {
+        if (text.compare(k - 1, sub.size(), sub) == 0) return static_cast<unsigned>(k);
+    }
+    return 0;
+}
+
+unsigned ref_compare(const std::string& a, const std::string& b, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y) return x > y ? 1 : 255;
+    }
+    return 0;
+}
+
+std::string ref_strip_run_at(const std::string& t, unsigned pos, char c) {
+    if (pos == 0 || pos > t.size()) return t;
+    size_t k = pos - 1;
+    while (k < t.size() && t[k] == c) ++k;
+    return t.substr(0, pos - 1) + t.substr(k);
+}
+
+std::string ref_strip_trailing(std::string t, char c) {
+    while (!t.empty() && t.back() == c) t.pop_back();
+    return t;
+}
+
+std::string ref_remove(const std::string& t, char c) {
+    std::string r;
+    for (char x : t) {
+        if (x != c) r += x;
+    }
+    return r;
+}
+
+std::string ref_pad_left(const std::string& t, size_t w, char f) {
+    return w > t.size() ? std::string(w - t.size(), f) + t : t.substr(t.size() - w);
+}
+
+std::string ref_pad_right(const std::string& t, size_t w, char f) {
+    return w > t.size() ? t + std::string(w - t.size(), f) : t.substr(0, w);
+}
+
+std::string ref_pad_center(const std::string& t, size_t w, char f) {
+    if (w > t.size()) {
+        size_t extra = w - t.size();
+        return std::string(extra / 2, f) + t + std::string(extra - extra / 2, f);
+    }
+    return t.substr((t.size() - w) / 2, w);
+}
+
+// The n bytes of s in memory of exactly that size.
+std::unique_ptr<unsigned char[]> exact(const std::string& s) {
+    std::unique_ptr<unsigned char[]> p(new unsigned char[s.size() + (s.empty() ? 1 : 0)]);
+    std::memcpy(p.get(), s.data(), s.size());
+    return p;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Bytes in{data, size};
+    const size_t a_len = in.byte();
+    const unsigned pos = in.byte();
+    const unsigned width = in.byte();
+    const unsigned count = in.word() % 300;
+    const char c = static_cast<char>(in.byte());
+    const std::string a = in.take(a_len);
+    std::string b = in.rest();
+    if (b.size() > kTextMax) b.resize(kTextMax);
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const Text255 ta = T(a), tb = T(b);
+    const unsigned char uc = static_cast<unsigned char>(c);
+
+    expect_equal(find_first(tb, ta, pos), ref_find_first(b, a, pos), "find_first", input);
+    expect_equal(find_first(tb, ta), ref_find_first(b, a, 1), "find_first from 1", input);
+    expect_equal(find_last(tb, ta), ref_find_last(b, a), "find_last", input);
+
+    {
+        auto pa = exact(a);
+        auto pb = exact(b);
+        const unsigned n = static_cast<unsigned>(a.size());
+        const size_t f = a.find(c), l = a.rfind(c);
+        expect_equal(find_char(uc, pa.get(), n), f == std::string::npos ? 0 : f + 1, "find_char",
+                     input);
+        expect_equal(find_char_back(uc, pa.get(), n), l == std::string::npos ? 0 : l + 1,
+                     "find_char_back", input);
+        const size_t common = a.size() < b.size() ? a.size() : b.size();
+        expect_equal(compare_block(pa.get(), pb.get(), static_cast<unsigned>(common)),
+                     ref_compare(a, b, common), "compare_block", input);
+    }
+
+    expect_equal(S(strip_leading(ta, uc)), ref_strip_run_at(a, a.empty() ? 0 : 1, c),
+                 "strip_leading", input);
+    expect_equal(S(strip_trailing(ta, uc)), ref_strip_trailing(a, c), "strip_trailing", input);
+    expect_equal(S(strip_run_at(ta, pos, uc)), ref_strip_run_at(a, pos, c), "strip_run_at", input);
+    expect_equal(S(remove_char(ta, uc)), ref_remove(a, c), "remove_char", input);
+    expect_equal(S(pad_left(ta, width, uc)), ref_pad_left(a, width, c), "pad_left", input);
+    expect_equal(S(pad_right(ta, width, uc)), ref_pad_right(a, width, c), "pad_right", input);
+    expect_equal(S(pad_center(ta, width, uc)), ref_pad_center(a, width, c), "pad_center", input);
+    expect_equal(S(repeat_char(count, uc)), std::string(count < kTextMax ? count : kTextMax, c),
+                 "repeat_char", input);
+
+    const std::string slice = pos == 0 || pos > a.size() ? "" : a.substr(pos - 1, width);
+    expect_equal(S(text_slice(ta, pos, width)), slice, "text_slice", input);
+    Text255 joined = ta;
+    text_append(joined, tb);
+    expect_equal(S(joined), (a + b).substr(0, kTextMax), "text_append", input);
+    Text255 one = ta;
+    text_append(one, uc);
+    expect_equal(S(one), (a + c).substr(0, kTextMax), "text_append of a character", input);
+    expect_equal(text_equal(ta, tb), a == b, "text_equal", input);
+    expect_equal(is_single_char(ta), a.size() == 1, "is_single_char", input);
+    return 0;
+}
