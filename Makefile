@@ -42,5 +42,8 @@ test-windows: all
 	$(MAKE) windows
 	sh tests/windows/run.sh build $(JOBS)
 
+demo-windows: windows
+	sh tests/windows/demo.sh run
+
 clean:
 	rm -rf build build-asan

@@ -72,22 +72,19 @@ std::string batch_escaped(const std::string& tail) {
     return r;
 }
 
+// TxRun's names of the handles; any other kind (a closed handle) is "closed".
 const char* input_mode(Input in) {
-    switch (in) {
-        case Input::Bytes: return "file";
-        case Input::Directory: return "unreadable";
-        case Input::DevNull: return "nul";
-    }
+    if (in == Input::Bytes) return "file";
+    if (in == Input::Directory) return "unreadable";
+    if (in == Input::DevNull) return "nul";
     return "closed";
 }
 
 const char* output_mode(Output out) {
-    switch (out) {
-        case Output::File: return "file";
-        case Output::Pipe: return "pipe";
-        case Output::DevFull: return "fail";
-        case Output::ClosedPipe: return "closedpipe";
-    }
+    if (out == Output::File) return "file";
+    if (out == Output::Pipe) return "pipe";
+    if (out == Output::DevFull) return "fail";
+    if (out == Output::ClosedPipe) return "closedpipe";
     return "closed";
 }
 

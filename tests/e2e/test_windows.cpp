@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "harness.h"
@@ -78,6 +81,7 @@ BatchRun run_batch(const std::vector<std::string>& lines,
     std::filesystem::remove_all(r.dir);
     std::filesystem::create_directories(r.dir);
     for (const auto& [name, bytes] : files) {
+        std::filesystem::create_directories(std::filesystem::path(r.dir + "/" + name).parent_path());
         std::ofstream(r.dir + "/" + name, std::ios::binary) << bytes;
     }
     std::string bin = windows_path(windows_bin_dir());
@@ -208,6 +212,107 @@ TEST(WindowsBatch, HelpHandOverThroughPath) {
                                         help_description("TxWindow"));
     EXPECT_EQ(r.file("result.txt"), "0\r\n");
     EXPECT_EQ(r.file("put.txt"), help_display("TxPut"));
+}
+
+// A closed standard handle fails as a failing one does: no handle to read is a read
+// error, none to write a write error; without an error stream only the code tells.
+TEST(WindowsBatch, ClosedStandardHandles) {
+    TX_WINDOWS_ONLY();
+    struct Row {
+        const char* name;
+        const char* modes;  // TxRun's INPUT OUTPUT, then the program, then ERROR
+        const char* program;
+        const char* error;
+        std::string tail;
+        int status;
+        std::string out, err;
+    };
+    const std::vector<Row> rows = {
+        {"input_closed", "closed file", "TxOmit", "file", "1 1", 3, "", error_report("TxOmit", 3)},
+        {"output_closed", "file closed", "TxOmit", "file", "1 1", 4, "", error_report("TxOmit", 4)},
+        {"all_closed", "closed closed", "TxOmit", "closed", "1 1", 3, "", ""},
+        {"syntax_display_with_output_closed", "file closed", "TxOmit", "file", "", 0, "", ""},
+        {"help_with_output_closed", "closed closed", "TxHelp", "closed", "", 0, "", ""},
+        {"input_closed_after_syntax", "closed file", "TxTile", "file", "x", 0,
+         syntax_display("TxTile", {"  TXTILE <Char> <Count>"}) + help_description("TxTile"), ""},
+    };
+    std::vector<std::string> lines;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const Row& row : rows) {
+        std::string d = row.name;
+        files.push_back({d + "/in.txt", "abc\r\n"});
+        files.push_back({d + "/tail", row.tail});
+        lines.push_back("cd " + d);
+        lines.push_back(windows_path(windows_runner()) + " " + row.modes + " " +
+                        windows_path(windows_bin_dir() + "/" + row.program + ".exe") + " " + row.error);
+        lines.push_back(">status.txt echo %ERRORLEVEL%");
+        lines.push_back("cd ..");
+    }
+    BatchRun r = run_batch(lines, files);
+    for (const Row& row : rows) {
+        std::string d = std::string(row.name) + "/";
+        EXPECT_EQ(r.file(d + "status.txt"), std::to_string(row.status) + "\r\n") << row.name;
+        EXPECT_EQ(r.file(d + "out.txt"), row.out) << row.name;
+        EXPECT_EQ(r.file(d + "err.txt"), row.err) << row.name;
+    }
+}
+
+// On a console (wine's, on a pseudo-terminal): typed characters are taken up to the
+// variable's length, Backspace deletes, control characters and cursor keys are
+// refused or ignored, Enter ends; typing stops at 254 characters for a longer value.
+TEST(WindowsBatch, AssignConsoleLineEditor) {
+    TX_WINDOWS_ONLY();
+    BatchRun r{std::string(TX_SCRATCH_DIR) + "/console-" + std::to_string(getpid())};
+    std::filesystem::remove_all(r.dir);
+    std::filesystem::create_directories(r.dir);
+    std::string bin = windows_path(windows_bin_dir());
+    std::ofstream(r.dir + "/RUN.BAT", std::ios::binary) << batch({
+        "@echo off",
+        "set PATH=" + bin.substr(1, bin.size() - 2) + ";%PATH%",
+        "set V=xxxxx",
+        "set W=" + std::string(300, 'x'),
+        "TxAssign \"? \" V",
+        "TxAssign \"? \" W",
+        ">result.txt echo %ERRORLEVEL% [%V%] [%W%]",
+    });
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(r.dir.c_str()) != 0) _exit(120);
+        execlp("timeout", "timeout", "-k", "5", "60", "wine", "cmd", "/c", "RUN.BAT",
+               static_cast<char*>(nullptr));
+        _exit(122);
+    }
+    std::string screen;
+    // Reads what the console shows until want appears or the time is up.
+    auto wait_for = [&](const std::string& want, int ms) {
+        while (screen.find(want) == std::string::npos && ms > 0) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 100) > 0) {
+                char buf[4096];
+                ssize_t n = read(master, buf, sizeof buf);
+                if (n <= 0) return;
+                screen.append(buf, static_cast<size_t>(n));
+            }
+            ms -= 100;
+        }
+    };
+    wait_for("?", 30000);
+    // One key at a time, as typed; the long run of k's at once.
+    for (const std::string& keys : {std::string("a"), std::string("\x1b[D"), std::string("b"),
+                                    std::string("\x7f"), std::string("c"), std::string("\x01"),
+                                    std::string("d"), std::string("\x1a"), std::string("e"),
+                                    std::string("f"), std::string("g"), std::string("\r"),
+                                    std::string(260, 'k'), std::string("\r")}) {
+        ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        wait_for("\x01never", 150);
+    }
+    wait_for("\x01never", 100);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) wait_for("\x01never", 200);
+    close(master);
+    EXPECT_EQ(r.file("result.txt"), "0 [acdef] [" + std::string(254, 'k') + "]\r\n");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1
 fi
-wineserver -p
+wineserver -p 2>/dev/null || true  # one may run already for this prefix
 trap 'wineserver -k 2>/dev/null || true' EXIT INT TERM
 cd "$build"
 ctest --output-on-failure -j "$jobs" -L windows

@@ -1,12 +1,13 @@
 // TxRun: starts one program of the suite for the test tables with the standard
 // handles a row asks for, in the current directory, and ends with its exit code.
 //
-//   TxRun.exe INPUT OUTPUT PROGRAM
+//   TxRun.exe INPUT OUTPUT PROGRAM [ERROR]
 //
 // INPUT:  file (in.txt), unreadable (the directory itself), nul, closed (no handle)
 // OUTPUT: file (out.txt), pipe (a pipe that TxRun drains into out.txt), fail (a
 //         handle that refuses writes), closedpipe (a pipe without a reader), closed
-// The error stream goes to err.txt. The command line is the quoted program followed
+// ERROR:  file (err.txt, the default), closed
+// The command line is the quoted program followed
 // by a blank and the bytes of the file tail (OEM code page), when it has any: what
 // cmd gives a program called with that tail. A program started from here has TxRun,
 // not cmd, as its parent.
@@ -40,7 +41,7 @@ char g_tail[33000];
 int main() {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (argv == nullptr || argc != 4) fail("usage: TxRun INPUT OUTPUT PROGRAM\r\n");
+    if (argv == nullptr || argc < 4 || argc > 5) fail("usage: TxRun INPUT OUTPUT PROGRAM [ERROR]\r\n");
     const wchar_t* input = argv[1];
     const wchar_t* output = argv[2];
 
@@ -72,8 +73,13 @@ int main() {
         fail("TxRun: unknown output\r\n");
     }
     if (out == INVALID_HANDLE_VALUE) fail("TxRun: cannot open the output\r\n");
-    HANDLE err = open_file(L"err.txt", GENERIC_WRITE, CREATE_ALWAYS, 0);
-    if (err == INVALID_HANDLE_VALUE) fail("TxRun: cannot open err.txt\r\n");
+    HANDLE err = nullptr;
+    if (argc == 4 || same(argv[4], L"file")) {
+        err = open_file(L"err.txt", GENERIC_WRITE, CREATE_ALWAYS, 0);
+        if (err == INVALID_HANDLE_VALUE) fail("TxRun: cannot open err.txt\r\n");
+    } else if (!same(argv[4], L"closed")) {
+        fail("TxRun: unknown error stream\r\n");
+    }
 
     // "PROGRAM" and, when the file tail holds bytes, a blank and those bytes.
     unsigned n = 0;
