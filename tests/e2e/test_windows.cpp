@@ -22,7 +22,8 @@ namespace {
 
 // ---- Tails from a batch line --------------------------------------------------------
 // Every byte a batch line can hold, % and the operators in and out of quotes; on
-// Windows each arrives as it stands in the batch file (the OEM code page).
+// Windows each arrives as it stands in the batch file (the OEM code page). The
+// control bytes reach the program in a command line of its own.
 
 std::string bytes_from(int first, int last, const std::string& except) {
     std::string s;
@@ -35,6 +36,7 @@ std::string bytes_from(int first, int last, const std::string& except) {
 TEST(BatchTails, EveryByteArrivesAsItStands) {
     const std::string ascii = bytes_from(32, 126, "\"$");
     const std::string high = bytes_from(128, 255, "");
+    const std::string control = bytes_from(1, 31, "") + "\x7f";
     check_table(only(kLinux | kWindows, std::vector<Case>{
         {"printable_ascii_quoted", 0, "TxPut", "1 \"" + ascii + "\"", "\r\n", crlf(ascii)},
         {"bytes_128_to_255_quoted", 0, "TxPut", "1 \"" + high + "\"", "\r\n", crlf(high)},
@@ -46,6 +48,8 @@ TEST(BatchTails, EveryByteArrivesAsItStands) {
          "", {{"a&b^c(d)%e%.txt", "[&^]\r\n"}}},
         {"caret_and_operators_inside_quotes", 0, "TxPut", "1 \"^&|<>()^\"", "x\r\n",
          "^&|<>()^x\r\n"},
+        // No batch line holds these: TxRun passes them on the command line.
+        {"control_bytes_quoted", 0, "TxPut", "1 \"" + control + "\"", "\r\n", crlf(control)},
         {"tab_inside_the_tail", 0, "TxOmit", "1\t1", "abc\r\n", "bc\r\n"},
     }));
 }
