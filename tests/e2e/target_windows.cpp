@@ -48,13 +48,16 @@ void write_file(const std::string& path, const std::string& bytes) {
 }
 
 // True when a batch line can carry the tail to the program unchanged: no line end,
-// no zero byte, no control character other than TAB, and no TAB at the end (the
-// blank before the redirections would stand behind it).
+// no zero byte, no control character other than TAB, no TAB at the end (the blank
+// before the redirections would stand behind it), and no double quote left open
+// (the redirections would stand inside it).
 bool batch_can_carry(const std::string& tail) {
+    bool quoted = false;
     for (unsigned char c : tail) {
         if (c < 32 && c != 9) return false;
+        if (c == '"') quoted = !quoted;
     }
-    return tail.empty() || tail.back() != '\t';
+    return !quoted && (tail.empty() || tail.back() != '\t');
 }
 
 std::string batch_escaped(const std::string& tail) {

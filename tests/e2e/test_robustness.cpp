@@ -128,27 +128,40 @@ std::string random_input(std::mt19937& rng) {
     return in;
 }
 
+// On Windows every row must also give the bytes that the Linux programs give.
 TEST(Robustness, RandomCommandLinesAndInput) {
-    TX_LINUX_ONLY();
+    if (target() == kDos) GTEST_SKIP() << "Linux and Windows";
     const char* const programs[] = {"TxOmit", "TxWindow", "TxPut",   "TxRetain",
                                     "TxSwap", "TxJudge",  "TxField", "TxWipe",
                                     "TxTile", "TxAssign", "TxHelp"};
     std::mt19937 rng(20261222);
+    std::vector<Case> rows;
     for (const char* program : programs) {
         for (int round = 0; round < 25; ++round) {
             std::string tail = round % 2 == 0 ? valid_tail(rng, program) : random_tail(rng);
             Case c{"random", 0, program, tail, random_input(rng), ""};
             c.files = {{"missing.txt", random_input(rng)}, {"a", random_input(rng)}};
             if (round % 3 == 0) c.help = Help::Missing;
-            Result r = run(c);
-            SCOPED_TRACE(std::string(program) + " with tail '" + c.tail + "'");
-            EXPECT_LE(r.status, 8);
-            // The error stream holds nothing but the report of a failure.
-            if (r.status < 3) {
-                EXPECT_EQ(r.err, "");
-            } else {
-                EXPECT_EQ(r.err, error_report(program, r.status));
-            }
+            rows.push_back(c);
+        }
+    }
+    std::vector<Result> windows;
+    if (target() == kWindows) windows = run_in_windows(rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Case& c = rows[i];
+        Result r = run(c);
+        SCOPED_TRACE(std::string(c.program) + " with tail '" + c.tail + "'");
+        EXPECT_LE(r.status, 8);
+        // The error stream holds nothing but the report of a failure.
+        if (r.status < 3) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(r.err, error_report(c.program, r.status));
+        }
+        if (!windows.empty()) {
+            EXPECT_EQ(windows[i].status, r.status);
+            EXPECT_TRUE(windows[i].out == r.out) << "standard output differs on Windows";
+            EXPECT_EQ(windows[i].err, r.err);
         }
     }
 }
