@@ -264,6 +264,8 @@ TEST(WindowsBatch, ClosedStandardHandles) {
 // On a console (wine's, on a pseudo-terminal): typed characters are taken up to the
 // variable's length, Backspace deletes, control characters and cursor keys are
 // refused or ignored, Enter ends; typing stops at 254 characters for a longer value.
+// The first call's standard output is a file, which shows its echo byte for byte:
+// the bells, the rubbed-out character, the carriage return and the line feed.
 TEST(WindowsBatch, AssignConsoleLineEditor) {
     TX_WINDOWS_ONLY();
     BatchRun r{std::string(TX_SCRATCH_DIR) + "/console-" + std::to_string(getpid())};
@@ -275,7 +277,8 @@ TEST(WindowsBatch, AssignConsoleLineEditor) {
         "set PATH=" + bin.substr(1, bin.size() - 2) + ";%PATH%",
         "set V=xxxxx",
         "set W=" + std::string(300, 'x'),
-        "TxAssign \"? \" V",
+        "echo ready",
+        "TxAssign \"? \" V >shown.txt",
         "TxAssign \"? \" W",
         ">result.txt echo %ERRORLEVEL% [%V%] [%W%]",
     });
@@ -302,11 +305,11 @@ TEST(WindowsBatch, AssignConsoleLineEditor) {
             ms -= 100;
         }
     };
-    wait_for("?", 30000);
+    wait_for("ready", 30000);
     // One key at a time, as typed; the long run of k's at once.
     for (const std::string& keys : {std::string("a"), std::string("\x1b[D"), std::string("b"),
                                     std::string("\x7f"), std::string("c"), std::string("\x01"),
-                                    std::string("d"), std::string("\x1a"), std::string("e"),
+                                    std::string("d"), std::string("\x02"), std::string("e"),
                                     std::string("f"), std::string("g"), std::string("\r"),
                                     std::string(260, 'k'), std::string("\r")}) {
         ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
@@ -317,6 +320,7 @@ TEST(WindowsBatch, AssignConsoleLineEditor) {
     while (waitpid(pid, &status, WNOHANG) == 0) wait_for("\x01never", 200);
     close(master);
     EXPECT_EQ(r.file("result.txt"), "0 [acdef] [" + std::string(254, 'k') + "]\r\n");
+    EXPECT_EQ(r.file("shown.txt"), "? ab\b \bc\ad\aef\a\r\n");
 }
 
 }  // namespace
