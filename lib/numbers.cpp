@@ -105,7 +105,10 @@ long text_to_integer(const Text255& text) {
         g_status = 9;
         return 0;
     }
-    long value = negative ? -static_cast<long>(whole) : static_cast<long>(whole);
+    // -2147483648 has no positive counterpart where long has 32 bits: negate one less
+    // and step down.
+    long value = !negative || whole == 0 ? static_cast<long>(whole)
+                                          : -static_cast<long>(whole - 1) - 1;
     g_status = fraction ? 8 : 0;
     return value;
 }
