@@ -1,6 +1,7 @@
 # make        build the programs into build/bin/
-# make test   build and run every test, normally and under ASan and UBSan, and the
-#             end-to-end tables inside DOSBox against the DOS images (make test-dos)
+# make test   build and run every test, normally and under ASan and UBSan, the
+#             end-to-end tables inside DOSBox (make test-dos) and under wine's cmd
+#             (make test-windows), and the package and archive checks
 # make demo   build and run examples/demo.sh
 # make bench  compare the filters with the standard tools
 # make dos    build the DOS programs into build/dos/ (platform/dos/dos.mk)
@@ -9,6 +10,9 @@
 #             (FUZZ_JOBS processes at a time); new inputs go to build-fuzz/corpus/,
 #             crashes to build-fuzz/crashes/ (copy one into fuzz/crashes/<harness>/
 #             and make test replays it from then on)
+# make windows        cross-build the Windows programs into build/windows/
+# make test-windows   run the tables and batch-file tests under wine's cmd
+# make demo-windows   run examples/DEMO.BAT under wine's cmd
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 180
 FUZZ_JOBS ?= 2
@@ -17,22 +21,22 @@ FUZZERS = numbers params escapes lines strings envblock
 # The DOS images the DOS run of the tables reads.
 DOS_BIN ?= build/dos
 
-.PHONY: all test test-normal test-asan test-dos dos dosbox demo bench fuzz clean
+.PHONY: all test test-normal test-asan test-dos dos dosbox demo bench fuzz clean windows test-windows demo-windows
 
 all:
 	@command -v cmake >/dev/null || { echo "cmake is required" >&2; exit 1; }
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build -j $(JOBS)
 
-test: test-normal test-asan test-dos
+test: test-normal test-asan test-dos test-windows
 
 test-normal: all
-	cd build && ctest --output-on-failure -j $(JOBS) -LE dos
+	cd build && ctest --output-on-failure -j $(JOBS) -LE 'dos|windows'
 
 test-asan:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTX_SANITIZE=ON >/dev/null
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE dos
+	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE 'dos|windows'
 
 # The tables and the DOS-only batch files inside DOSBox, one start per table.
 test-dos: dos dosbox all
@@ -69,6 +73,21 @@ fuzz:
 	    { tail -40 build-fuzz/fuzz_$$f.log; exit 1; }; \
 	  grep -E '^#[0-9]+: cov' build-fuzz/fuzz_$$f.log | tail -1; \
 	done
+
+windows:
+	@command -v x86_64-w64-mingw32-g++ >/dev/null || { echo "make windows needs the mingw-w64 cross compiler: install the Debian package g++-mingw-w64-x86-64" >&2; exit 1; }
+	cmake -S . -B build/windows-cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/platform/win32/toolchain.cmake -DTX_OUTPUT_DIR=$(CURDIR)/build/windows >/dev/null
+	cmake --build build/windows-cmake -j $(JOBS)
+
+# The toolchain and wine are checked (and installed as root) before the build.
+test-windows: all dos
+	sh tests/windows/run.sh build $(JOBS) --prepare
+	$(MAKE) windows
+	sh tests/windows/run.sh build $(JOBS)
+
+demo-windows: windows
+	sh tests/windows/demo.sh run
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -1,13 +1,201 @@
 // Runs table rows against the Windows programs under wine's cmd.
+//
+// All rows of a table go into one batch file, RUN.BAT, run by one `wine cmd /c`.
+// Each row has a directory of its own with its fixtures and in.txt. A row whose
+// standard handles cmd can give and whose tail a batch line can carry is a line of
+// the batch file itself:
+//
+//   "Z:\...\TxOmit.exe" 2 1 <in.txt >out.txt 2>err.txt
+//
+// with % doubled and the operators outside double quotes escaped with a caret, so
+// that the program receives the row's tail after one blank. Every other row goes
+// through TxRun.exe, which opens the handles the row asks for (an unreadable input,
+// a failing output, a pipe) and passes the tail unchanged; TxAssign always does, as
+// its parent is then not cmd and it must refuse with code 8, as it refuses on Linux
+// when not started through its shell function. A row without the help program runs
+// a copy of the program from a directory of its own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "harness.h"
+#include "target_windows.h"
 
 namespace e2e {
+namespace {
+
+std::string environment_or(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != 0 ? v : fallback;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// True when a batch line can carry the tail to the program unchanged: no line end,
+// no zero byte, no control character other than TAB, no TAB at the end (the blank
+// before the redirections would stand behind it), and no double quote left open
+// (the redirections would stand inside it).
+bool batch_can_carry(const std::string& tail) {
+    bool quoted = false;
+    for (unsigned char c : tail) {
+        if (c < 32 && c != 9) return false;
+        if (c == '"') quoted = !quoted;
+    }
+    return !quoted && (tail.empty() || tail.back() != '\t');
+}
+
+std::string batch_escaped(const std::string& tail) {
+    std::string r;
+    bool quoted = false;
+    for (char c : tail) {
+        if (c == '"') quoted = !quoted;
+        if (c == '%') {
+            r += "%%";
+            continue;
+        }
+        if (!quoted && std::string("^&|<>()").find(c) != std::string::npos) r += '^';
+        r += c;
+    }
+    return r;
+}
+
+// TxRun's names of the handles; any other kind (a closed handle) is "closed".
+const char* input_mode(Input in) {
+    if (in == Input::Bytes) return "file";
+    if (in == Input::Directory) return "unreadable";
+    if (in == Input::DevNull) return "nul";
+    return "closed";
+}
+
+const char* output_mode(Output out) {
+    if (out == Output::File) return "file";
+    if (out == Output::Pipe) return "pipe";
+    if (out == Output::DevFull) return "fail";
+    if (out == Output::ClosedPipe) return "closedpipe";
+    return "closed";
+}
+
+}  // namespace
+
+std::string windows_path(const std::string& path) {
+    std::string w = "\"Z:";
+    for (char c : std::filesystem::absolute(path).lexically_normal().string())
+        w += c == '/' ? '\\' : c;
+    return w + "\"";
+}
+
+// Runs RUN.BAT in dir under wine's cmd; false when wine could not run it.
+bool run_batch_file(const std::string& dir, std::string* log) {
+    const std::string source = TX_SOURCE_DIR;
+    setenv("WINEPREFIX", environment_or("WINEPREFIX", source + "/build/wine-prefix").c_str(), 1);
+    setenv("WINEDEBUG", environment_or("WINEDEBUG", "-all").c_str(), 1);
+    setenv("WINEDLLOVERRIDES", environment_or("WINEDLLOVERRIDES", "mscoree,mshtml=").c_str(), 1);
+    std::string log_path = dir + "/cmd.log";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDONLY);
+        int out = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (null < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(120);
+        dup2(null, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        execlp("timeout", "timeout", "-k", "5", "300", "wine", "cmd", "/c", "RUN.BAT",
+               static_cast<char*>(nullptr));
+        _exit(122);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    *log = read_file(log_path);
+    return WIFEXITED(status) && WEXITSTATUS(status) != 122 && WEXITSTATUS(status) != 124;
+}
+
+std::string windows_bin_dir() {
+    return environment_or("TX_WINDOWS_BIN", std::string(TX_SOURCE_DIR) + "/build/windows");
+}
+
+std::string windows_runner() {
+    return environment_or("TX_WINDOWS_TOOLS", std::string(TX_SOURCE_DIR) + "/build/windows-cmake/tools") +
+           "/TxRun.exe";
+}
 
 std::vector<Result> run_in_windows(const std::vector<Case>& rows) {
-    ADD_FAILURE() << "the Windows tables have no runner yet";
-    return std::vector<Result>(rows.size(), Result{-1, "", ""});
+    static std::atomic<int> counter{0};
+    std::string dir = std::string(TX_SCRATCH_DIR) + "/windows-" + std::to_string(getpid()) + "-" +
+                      std::to_string(counter++);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string bin = windows_bin_dir();
+
+    std::string batch = "@echo off\r\n";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Case& c = rows[i];
+        std::string row = dir + "/r" + std::to_string(i);
+        std::filesystem::create_directories(row);
+        for (const auto& [name, bytes] : c.files) write_file(row + "/" + name, bytes);
+        write_file(row + "/in.txt", c.in);
+
+        std::string tail = c.tail;
+        if (!c.args.empty()) {
+            tail.clear();
+            for (size_t k = 0; k < c.args.size(); ++k) tail += (k > 0 ? " " : "") + c.args[k];
+        }
+        std::string program = bin + "/" + c.program + ".exe";
+        if (c.help == Help::Missing) {
+            std::filesystem::create_directories(row + "/alone");
+            std::filesystem::copy_file(program, row + "/alone/" + c.program + ".exe");
+            program = row + "/alone/" + c.program + ".exe";
+        }
+        batch += "cd /d " + windows_path(row) + "\r\n";
+        bool direct = std::string(c.program) != "TxAssign" && c.input == Input::Bytes &&
+                      c.output == Output::File && c.error == ErrorStream::File &&
+                      batch_can_carry(tail);
+        if (direct) {
+            batch += windows_path(program) + (tail.empty() ? "" : " " + batch_escaped(tail)) +
+                     " <in.txt >out.txt 2>err.txt\r\n";
+        } else {
+            write_file(row + "/tail", tail);
+            batch += windows_path(windows_runner()) + " " + input_mode(c.input) + " " +
+                     output_mode(c.output) + " " + windows_path(program) +
+                     (c.error == ErrorStream::Closed ? " closed" : "") + "\r\n";
+        }
+        batch += ">status echo %ERRORLEVEL%\r\n";
+    }
+    write_file(dir + "/RUN.BAT", batch);
+
+    std::string log;
+    bool ran = run_batch_file(dir, &log);
+    std::vector<Result> results;
+    bool complete = ran;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::string row = dir + "/r" + std::to_string(i);
+        std::string status = read_file(row + "/status");
+        Result r{-1, read_file(row + "/out.txt"), read_file(row + "/err.txt")};
+        if (!status.empty()) r.status = std::atoi(status.c_str());
+        if (status.empty()) complete = false;
+        results.push_back(r);
+    }
+    if (!complete) {
+        ADD_FAILURE() << "wine's cmd did not run every row of " << dir << "\n" << log;
+    } else {
+        std::filesystem::remove_all(dir);
+    }
+    return results;
 }
 
 }  // namespace e2e

@@ -130,9 +130,10 @@ std::string random_input(std::mt19937& rng) {
 }
 
 // On DOS the rows run inside one DOSBox start; those whose tail no DOS shell can hand
-// over (a CR, LF or zero byte, more than 126 characters) are left out there.
+// over (a CR, LF or zero byte, more than 126 characters) are left out there. On DOS and
+// Windows every row must also give the bytes that the Linux programs give (TxAssign
+// only on Windows: on DOS it finds its caller's environment, on Linux it has none).
 TEST(Robustness, RandomCommandLinesAndInput) {
-    if (target() == kWindows) GTEST_SKIP() << "Linux and DOS only";
     const char* const programs[] = {"TxOmit", "TxWindow", "TxPut",   "TxRetain",
                                     "TxSwap", "TxJudge",  "TxField", "TxWipe",
                                     "TxTile", "TxAssign", "TxHelp"};
@@ -144,21 +145,16 @@ TEST(Robustness, RandomCommandLinesAndInput) {
             Case c{"random", 0, program, tail, random_input(rng), ""};
             c.files = {{"missing.txt", random_input(rng)}, {"a", random_input(rng)}};
             if (round % 3 == 0) c.help = Help::Missing;
-            if (target() == kLinux || dosbox::unfit(c).empty()) rows.push_back(c);
+            if (target() != kDos || dosbox::unfit(c).empty()) rows.push_back(c);
         }
     }
-    std::vector<Result> results;
-    if (target() == kDos) {
-        results = run_in_dos(rows);
-    } else {
-        for (const Case& c : rows) results.push_back(run(c));
-    }
-    ASSERT_EQ(results.size(), rows.size());
+    std::vector<Result> there;
+    if (target() == kDos) there = run_in_dos(rows);
+    if (target() == kWindows) there = run_in_windows(rows);
     for (size_t i = 0; i < rows.size(); ++i) {
         const Case& c = rows[i];
-        const Result& r = results[i];
+        const Result r = run(c);
         SCOPED_TRACE(std::string(c.program) + " with tail '" + c.tail + "'");
-        EXPECT_GE(r.status, 0);
         EXPECT_LE(r.status, 8);
         // The error stream holds nothing but the report of a failure.
         if (r.status < 3) {
@@ -166,6 +162,13 @@ TEST(Robustness, RandomCommandLinesAndInput) {
         } else {
             EXPECT_EQ(r.err, error_report(c.program, r.status));
         }
+        if (!there.empty()) {
+            EXPECT_GE(there[i].status, 0) << "no exit code came back";
+        }
+        if (there.empty() || (target() == kDos && std::string(c.program) == "TxAssign")) continue;
+        EXPECT_EQ(there[i].status, r.status);
+        EXPECT_TRUE(there[i].out == r.out) << "standard output differs from the Linux program's";
+        EXPECT_EQ(there[i].err, r.err);
     }
 }
 

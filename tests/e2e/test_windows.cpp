@@ -1,0 +1,326 @@
+// The programs in cmd batch files under wine: tails that cmd carries from a batch
+// line, TxAssign setting the calling cmd's variables, exit codes for IF ERRORLEVEL,
+// pipes and redirections of the error stream, and the help hand-over through PATH.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "harness.h"
+#include "help_texts.h"
+#include "target_windows.h"
+
+using namespace e2e;
+
+namespace {
+
+// ---- Tails from a batch line --------------------------------------------------------
+// Every byte a batch line can hold, % and the operators in and out of quotes; on
+// Windows each arrives as it stands in the batch file (the OEM code page). The
+// control bytes reach the program in a command line of its own.
+
+std::string bytes_from(int first, int last, const std::string& except) {
+    std::string s;
+    for (int c = first; c <= last; ++c) {
+        if (except.find(static_cast<char>(c)) == std::string::npos) s += static_cast<char>(c);
+    }
+    return s;
+}
+
+TEST(BatchTails, EveryByteArrivesAsItStands) {
+    const std::string ascii = bytes_from(32, 126, "\"$");
+    const std::string high = bytes_from(128, 255, "");
+    const std::string control = bytes_from(1, 31, "") + "\x7f";
+    check_table(only(kLinux | kWindows, std::vector<Case>{
+        {"printable_ascii_quoted", 0, "TxPut", "1 \"" + ascii + "\"", "\r\n", crlf(ascii)},
+        {"bytes_128_to_255_quoted", 0, "TxPut", "1 \"" + high + "\"", "\r\n", crlf(high)},
+        {"high_byte_escape_and_literal_agree", 0, "TxSwap", "\"\x84\" \"$84$84\"", "a\x84z\r\n",
+         "a\x84\x84z\r\n"},
+        {"percent_signs_unquoted_and_quoted", 0, "TxSwap", "\"%\" \"%PATH%\"", "50%\r\n",
+         "50%PATH%\r\n"},
+        {"operators_in_a_file_name", 0, "TxPut", "1 a&b^c(d)%e%.txt", "x\r\n", "[&^]x\r\n",
+         "", {{"a&b^c(d)%e%.txt", "[&^]\r\n"}}},
+        {"caret_and_operators_inside_quotes", 0, "TxPut", "1 \"^&|<>()^\"", "x\r\n",
+         "^&|<>()^x\r\n"},
+        // No batch line holds these: TxRun passes them on the command line.
+        {"control_bytes_quoted", 0, "TxPut", "1 \"" + control + "\"", "\r\n", crlf(control)},
+        {"tab_inside_the_tail", 0, "TxOmit", "1\t1", "abc\r\n", "bc\r\n"},
+    }));
+}
+
+// ---- Batch files --------------------------------------------------------------------
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A batch file's lines, each ended by CR LF.
+std::string batch(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\r\n";
+    return s;
+}
+
+struct BatchRun {
+    std::string dir;
+    std::string file(const std::string& name) const { return read_file(dir + "/" + name); }
+};
+
+// Writes the files and RUN.BAT (which starts with @echo off and puts the programs on
+// PATH) into a fresh directory and runs it under wine's cmd.
+BatchRun run_batch(const std::vector<std::string>& lines,
+                   const std::vector<std::pair<std::string, std::string>>& files) {
+    static std::atomic<int> counter{0};
+    BatchRun r{std::string(TX_SCRATCH_DIR) + "/batch-" + std::to_string(getpid()) + "-" +
+               std::to_string(counter++)};
+    std::filesystem::remove_all(r.dir);
+    std::filesystem::create_directories(r.dir);
+    for (const auto& [name, bytes] : files) {
+        std::filesystem::create_directories(std::filesystem::path(r.dir + "/" + name).parent_path());
+        std::ofstream(r.dir + "/" + name, std::ios::binary) << bytes;
+    }
+    std::string bin = windows_path(windows_bin_dir());
+    std::vector<std::string> all = {"@echo off", "set PATH=" + bin.substr(1, bin.size() - 2) + ";%PATH%"};
+    all.insert(all.end(), lines.begin(), lines.end());
+    std::ofstream(r.dir + "/RUN.BAT", std::ios::binary) << batch(all);
+    std::string log;
+    EXPECT_TRUE(run_batch_file(r.dir, &log)) << log;
+    return r;
+}
+
+#define TX_WINDOWS_ONLY()                                                  \
+    do {                                                                   \
+        if (target() != kWindows) GTEST_SKIP() << "batch files under wine"; \
+    } while (0)
+
+TEST(WindowsBatch, AssignSetsTheCallingCmdsVariable) {
+    TX_WINDOWS_ONLY();
+    const std::string value = "Hello & <World> \"50%\" ^!;=";
+    BatchRun r = run_batch(
+        {
+            "set Answer=" + std::string(40, 'x'),
+            "set Other=keep",
+            // The name in another case finds the variable; it keeps its spelling.
+            "TxAssign \"Name? \" answer <typed.txt >shown.txt",
+            ">>result.txt echo errorlevel %ERRORLEVEL%",
+            ">>result.txt set answer",
+            ">>result.txt set Other",
+            // Child processes see the new value.
+            ">>result.txt cmd /c set Answer",
+        },
+        {{"typed.txt", value + "\r\nnext line\r\n"}});
+    EXPECT_EQ(r.file("shown.txt"), "Name? " + value + "\r\n");
+    EXPECT_EQ(r.file("result.txt"), "errorlevel 0\r\nAnswer=" + value + "\r\nOther=keep\r\n" +
+                                        "Answer=" + value + "\r\n");
+}
+
+TEST(WindowsBatch, AssignNumberedUpperCaseCutAndMissing) {
+    TX_WINDOWS_ONLY();
+    BatchRun r = run_batch(
+        {
+            "set N1=xxxxx",
+            "set n2=xxxxxxxxxx",
+            "set N3=",  // cmd removes a variable set to nothing
+            "set N4=xxxx",
+            "set MYN1=unchanged",
+            "TxAssign \"> \" n 4 /u <lines.txt >shown.txt",
+            ">>result.txt echo %ERRORLEVEL% [%N1%] [%n2%] [%N3%] [%N4%] [%MYN1%]",
+            ">>result.txt set n2",
+            "if \"%N1%\"==\"HELLO\" >>result.txt echo equal",
+            "setlocal enabledelayedexpansion",
+            ">>result.txt echo [!N1!]",
+        },
+        {{"lines.txt", "HelloWorld\r\nabc\r\nlost\r\n\r\n"}});
+    EXPECT_EQ(r.file("shown.txt"), "> Hello\r\n> abc\r\n> \r\n> \r\n");
+    EXPECT_EQ(r.file("result.txt"),
+              "0 [HELLO] [ABC] [] [] [unchanged]\r\nn2=ABC\r\nequal\r\n[HELLO]\r\n");
+}
+
+TEST(WindowsBatch, AssignRefusedWhenNotStartedByCmd) {
+    TX_WINDOWS_ONLY();
+    BatchRun r = run_batch(
+        {
+            "set R=xxxx",
+            windows_path(windows_runner()) + " file file " +
+                windows_path(windows_bin_dir() + "/TxAssign.exe"),
+            ">>result.txt echo %ERRORLEVEL% [%R%]",
+        },
+        {{"tail", "\"Q\" R"}, {"in.txt", "abc\r\n"}});
+    EXPECT_EQ(r.file("result.txt"), "8 [xxxx]\r\n");
+    EXPECT_EQ(r.file("out.txt"), "");
+    EXPECT_EQ(r.file("err.txt"), error_report("TxAssign", 8));
+}
+
+TEST(WindowsBatch, JudgeResultInErrorlevel) {
+    TX_WINDOWS_ONLY();
+    BatchRun r = run_batch(
+        {
+            "TxJudge \"=\" \"abc\" <mixed.txt >judged.txt",
+            ">>result.txt echo %ERRORLEVEL%",
+            "if errorlevel 2 >>result.txt echo some held",
+            "TxJudge \"=\" \"abc\" <same.txt >nul",
+            "if not errorlevel 1 >>result.txt echo all held",
+            "TxJudge \"=\" \"zzz\" <same.txt >nul",
+            "if errorlevel 1 if not errorlevel 2 >>result.txt echo none held",
+            ">>result.txt echo %ERRORLEVEL%",
+        },
+        {{"mixed.txt", "abc\r\nabd\r\n"}, {"same.txt", "abc\r\nabc\r\n"}});
+    EXPECT_EQ(r.file("judged.txt"), "0\r\n1\r\n");
+    EXPECT_EQ(r.file("result.txt"), "2\r\nsome held\r\nall held\r\nnone held\r\n1\r\n");
+}
+
+TEST(WindowsBatch, PipesAndTheErrorStream) {
+    TX_WINDOWS_ONLY();
+    BatchRun r = run_batch(
+        {
+            "type in.txt | TxOmit 1 2 | TxPut 1 \">\" >piped.txt",
+            "TxRetain AFTER missing.txt <in.txt >out.txt 2>err.txt",
+            ">>result.txt echo %ERRORLEVEL%",
+            "TxRetain AFTER missing.txt <in.txt >both.txt 2>&1",
+            "TxOmit 1 1 <in.txt 2>nul >quiet.txt",
+        },
+        {{"in.txt", "abcdef\r\nxy\r\n"}});
+    const std::string report = crlf("TxRetain.exe 1.0; text tools for batch files.") +
+                               crlf("  Error : read error on specified <FileName>.") +
+                               crlf("  Execution aborted.");
+    EXPECT_EQ(r.file("piped.txt"), ">cdef\r\n>\r\n");
+    EXPECT_EQ(r.file("out.txt"), "");
+    EXPECT_EQ(r.file("err.txt"), report);
+    EXPECT_EQ(r.file("result.txt"), "5\r\n");
+    EXPECT_EQ(r.file("both.txt"), report);
+    EXPECT_EQ(r.file("quiet.txt"), "bcdef\r\ny\r\n");
+}
+
+TEST(WindowsBatch, HelpHandOverThroughPath) {
+    TX_WINDOWS_ONLY();
+    BatchRun r = run_batch(
+        {
+            "TXOMIT >omit.txt",
+            ">>result.txt echo %ERRORLEVEL%",
+            "txwindow 1 <in.txt | TxOmit 1 0 >window.txt",
+            "TxHelp TXPUT /? >put.txt",
+        },
+        {{"in.txt", "abc\r\n"}});
+    EXPECT_EQ(r.file("omit.txt"),
+              syntax_display("TxOmit", {"  TXOMIT <StartPos> <Count>"}) + help_description("TxOmit"));
+    EXPECT_EQ(r.file("window.txt"), syntax_display("TxWindow", {"  TXWINDOW <StartPos> <Count>"}) +
+                                        help_description("TxWindow"));
+    EXPECT_EQ(r.file("result.txt"), "0\r\n");
+    EXPECT_EQ(r.file("put.txt"), help_display("TxPut"));
+}
+
+// A closed standard handle fails as a failing one does: no handle to read is a read
+// error, none to write a write error; without an error stream only the code tells.
+TEST(WindowsBatch, ClosedStandardHandles) {
+    TX_WINDOWS_ONLY();
+    struct Row {
+        const char* name;
+        const char* modes;  // TxRun's INPUT OUTPUT, then the program, then ERROR
+        const char* program;
+        const char* error;
+        std::string tail;
+        int status;
+        std::string out, err;
+    };
+    const std::vector<Row> rows = {
+        {"input_closed", "closed file", "TxOmit", "file", "1 1", 3, "", error_report("TxOmit", 3)},
+        {"output_closed", "file closed", "TxOmit", "file", "1 1", 4, "", error_report("TxOmit", 4)},
+        {"all_closed", "closed closed", "TxOmit", "closed", "1 1", 3, "", ""},
+        {"syntax_display_with_output_closed", "file closed", "TxOmit", "file", "", 0, "", ""},
+        {"help_with_output_closed", "closed closed", "TxHelp", "closed", "", 0, "", ""},
+        {"input_closed_after_syntax", "closed file", "TxTile", "file", "x", 0,
+         syntax_display("TxTile", {"  TXTILE <Char> <Count>"}) + help_description("TxTile"), ""},
+    };
+    std::vector<std::string> lines;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const Row& row : rows) {
+        std::string d = row.name;
+        files.push_back({d + "/in.txt", "abc\r\n"});
+        files.push_back({d + "/tail", row.tail});
+        lines.push_back("cd " + d);
+        lines.push_back(windows_path(windows_runner()) + " " + row.modes + " " +
+                        windows_path(windows_bin_dir() + "/" + row.program + ".exe") + " " + row.error);
+        lines.push_back(">status.txt echo %ERRORLEVEL%");
+        lines.push_back("cd ..");
+    }
+    BatchRun r = run_batch(lines, files);
+    for (const Row& row : rows) {
+        std::string d = std::string(row.name) + "/";
+        EXPECT_EQ(r.file(d + "status.txt"), std::to_string(row.status) + "\r\n") << row.name;
+        EXPECT_EQ(r.file(d + "out.txt"), row.out) << row.name;
+        EXPECT_EQ(r.file(d + "err.txt"), row.err) << row.name;
+    }
+}
+
+// On a console (wine's, on a pseudo-terminal): typed characters are taken up to the
+// variable's length, Backspace deletes, control characters and cursor keys are
+// refused or ignored, Enter ends; typing stops at 254 characters for a longer value.
+// The first call's standard output is a file, which shows its echo byte for byte:
+// the bells, the rubbed-out character, the carriage return and the line feed.
+TEST(WindowsBatch, AssignConsoleLineEditor) {
+    TX_WINDOWS_ONLY();
+    BatchRun r{std::string(TX_SCRATCH_DIR) + "/console-" + std::to_string(getpid())};
+    std::filesystem::remove_all(r.dir);
+    std::filesystem::create_directories(r.dir);
+    std::string bin = windows_path(windows_bin_dir());
+    std::ofstream(r.dir + "/RUN.BAT", std::ios::binary) << batch({
+        "@echo off",
+        "set PATH=" + bin.substr(1, bin.size() - 2) + ";%PATH%",
+        "set V=xxxxx",
+        "set W=" + std::string(300, 'x'),
+        "echo ready",
+        "TxAssign \"? \" V >shown.txt",
+        "TxAssign \"? \" W",
+        ">result.txt echo %ERRORLEVEL% [%V%] [%W%]",
+    });
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(r.dir.c_str()) != 0) _exit(120);
+        execlp("timeout", "timeout", "-k", "5", "60", "wine", "cmd", "/c", "RUN.BAT",
+               static_cast<char*>(nullptr));
+        _exit(122);
+    }
+    std::string screen;
+    // Reads what the console shows until want appears or the time is up.
+    auto wait_for = [&](const std::string& want, int ms) {
+        while (screen.find(want) == std::string::npos && ms > 0) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 100) > 0) {
+                char buf[4096];
+                ssize_t n = read(master, buf, sizeof buf);
+                if (n <= 0) return;
+                screen.append(buf, static_cast<size_t>(n));
+            }
+            ms -= 100;
+        }
+    };
+    wait_for("ready", 30000);
+    // One key at a time, as typed; the long run of k's at once.
+    for (const std::string& keys : {std::string("a"), std::string("\x1b[D"), std::string("b"),
+                                    std::string("\x7f"), std::string("c"), std::string("\x01"),
+                                    std::string("d"), std::string("\x02"), std::string("e"),
+                                    std::string("f"), std::string("g"), std::string("\r"),
+                                    std::string(260, 'k'), std::string("\r")}) {
+        ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        wait_for("\x01never", 150);
+    }
+    wait_for("\x01never", 100);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) wait_for("\x01never", 200);
+    close(master);
+    EXPECT_EQ(r.file("result.txt"), "0 [acdef] [" + std::string(254, 'k') + "]\r\n");
+    EXPECT_EQ(r.file("shown.txt"), "? ab\b \bc\ad\aef\a\r\n");
+}
+
+}  // namespace
