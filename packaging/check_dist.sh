@@ -71,39 +71,7 @@ done
 grep -q '^  TxSwap   <SearchStr|FileName1> <ReplaceStr|FileName2> \[IGNORECASE|/I\]' "$dir/README.TXT" ||
     fail "README.TXT lacks the syntax of TxSwap"
 job "$dir"
-cat > "$scratch/dosbox.conf" <<'CONF'
-[cpu]
-core=dynamic
-cycles=fixed 300000
-[dosbox]
-memsize=16
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[sblaster]
-sbtype=none
-[gus]
-gus=false
-[midi]
-mpu401=none
-[joystick]
-joysticktype=none
-[serial]
-serial1=disabled
-serial2=disabled
-[dos]
-xms=false
-ems=false
-umb=false
-keyboardlayout=none
-[ipx]
-ipx=false
-[autoexec]
-CONF
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 60 \
-    dosbox -conf "$scratch/dosbox.conf" -c "mount c $dir" -c "c:" -c "call T.BAT" -c "exit" \
-    > "$scratch/dosbox.log" 2>&1 || fail "DOSBox failed or was stopped (see $scratch/dosbox.log)"
+sh platform/dos/dosbox.sh "$dir" T.BAT 60 || fail "DOSBox failed or was stopped (see $dir/DOSBOX.LOG)"
 results "$dir" DOS
 
 # Windows.

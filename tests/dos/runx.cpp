@@ -27,7 +27,7 @@ extern "C" void guards_off();
 namespace {
 
 char base[16];
-char spec[400];
+char case_text[400];
 unsigned char tail[128];  // length, text, CR
 unsigned char fcb1[37], fcb2[37];
 struct [[gnu::packed]] ExecBlock {
@@ -116,29 +116,30 @@ extern "C" int main() {
         record('R', 1, 0);
         return 1;
     }
-    long got = dos::read(static_cast<int>(h), spec, sizeof spec - 1);
+    long got = dos::read(static_cast<int>(h), case_text, sizeof case_text - 1);
     dos::close(static_cast<int>(h));
     if (got < 8) {
         record('R', 2, 0);
         return 1;
     }
     unsigned size = static_cast<unsigned>(got), p = 5;
-    char in_mode = spec[0], out_mode = spec[1], err_mode = spec[2], dir_mode = spec[3];
+    char in_mode = case_text[0], out_mode = case_text[1];
+    char err_mode = case_text[2], dir_mode = case_text[3];
     unsigned ticks = 0;
-    while (p < size && spec[p] >= '0' && spec[p] <= '9') ticks = ticks * 10 + (spec[p++] - '0');
-    while (p < size && (spec[p] == '\r' || spec[p] == '\n')) ++p;
-    char* path = spec + p;
-    while (p < size && spec[p] != '\r') ++p;
+    while (p < size && case_text[p] >= '0' && case_text[p] <= '9') ticks = ticks * 10 + (case_text[p++] - '0');
+    while (p < size && (case_text[p] == '\r' || case_text[p] == '\n')) ++p;
+    char* path = case_text + p;
+    while (p < size && case_text[p] != '\r') ++p;
     if (p >= size) {
         record('R', 3, 0);
         return 1;
     }
-    spec[p] = 0;
+    case_text[p] = 0;
     p += 2;
     unsigned tail_len = p < size ? size - p : 0;
     if (tail_len > 126) tail_len = 126;
     tail[0] = static_cast<unsigned char>(tail_len);
-    for (unsigned i = 0; i < tail_len; ++i) tail[1 + i] = static_cast<unsigned char>(spec[p + i]);
+    for (unsigned i = 0; i < tail_len; ++i) tail[1 + i] = static_cast<unsigned char>(case_text[p + i]);
     tail[1 + tail_len] = '\r';
 
     // The files first, while every handle is still in place.

@@ -46,8 +46,6 @@ std::string unfit(const Case& c);
 // killed. A row of the program "Probe" runs PROBE.COM.
 std::vector<Result> run_rows(const std::vector<Case>& rows, int stall_seconds);
 
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& bytes);
 bool exists(const std::string& path);
 
 // Removes a drive directory, unless TX_DOS_KEEP is set (to look at it after a run).

@@ -18,18 +18,6 @@
 namespace e2e {
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << bytes;
-}
-
 std::string scratch_dir() {
     static std::atomic<int> counter{0};
     std::string base = TX_SCRATCH_DIR;
@@ -59,6 +47,18 @@ std::string dump(const std::string& s) {
 }
 
 }  // namespace
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << bytes;
+}
 
 Result run(const Case& c) {
     std::string dir = scratch_dir();

@@ -55,6 +55,10 @@ Platform target();
 Case only(unsigned platforms, Case c);
 std::vector<Case> only(unsigned platforms, std::vector<Case> rows);
 
+// Whole files as bytes.
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+
 // Runs one row on Linux.
 Result run(const Case& c);
 

@@ -36,17 +36,6 @@ std::string environment_or(const char* name, const std::string& fallback) {
     return v != nullptr && *v != 0 ? v : fallback;
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // True when a batch line can carry the tail to the program unchanged: no line end,
 // no zero byte, no control character other than TAB, no TAB at the end (the blank
 // before the redirections would stand behind it), and no double quote left open

@@ -57,13 +57,6 @@ TEST(Assign, StartedDirectlyFindsNoEnvironment) {
 
 // ---- Through the shell function -----------------------------------------------------
 
-std::string read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 std::string fresh_dir() {
     static std::atomic<int> counter{0};
     std::string base = TX_SCRATCH_DIR;

@@ -56,13 +56,6 @@ TEST(BatchTails, EveryByteArrivesAsItStands) {
 
 // ---- Batch files --------------------------------------------------------------------
 
-std::string read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 // A batch file's lines, each ended by CR LF.
 std::string batch(const std::vector<std::string>& lines) {
     std::string s;
