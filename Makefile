@@ -46,7 +46,7 @@ dosbox:
 	@command -v dosbox >/dev/null 2>&1 || { \
 	  echo "test-dos: dosbox is not installed; installing the Debian package dosbox" >&2; \
 	  if [ "$$(id -u)" = 0 ]; then \
-	    apt-get install -y -qq dosbox >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq dosbox >/dev/null; }; \
+	    export DEBIAN_FRONTEND=noninteractive; apt-get install -y -qq dosbox >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq dosbox >/dev/null; }; \
 	  else \
 	    echo "test-dos: run as root or install the Debian package dosbox yourself" >&2; exit 1; \
 	  fi; }

@@ -14,7 +14,9 @@ command -v wine >/dev/null 2>&1 || missing="$missing wine wine64"
 if [ -n "$missing" ]; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
         echo "installing$missing" >&2
-        apt-get install -y -q $missing >/dev/null
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get install -y -q $missing >/dev/null ||
+            { apt-get update -q >/dev/null && apt-get install -y -q $missing >/dev/null; }
     else
         echo "the archive check needs the Debian packages$missing (apt-get install$missing)" >&2
         exit 1

@@ -14,7 +14,8 @@ source_dir=$(dirname "$here")
 if ! command -v zip >/dev/null 2>&1; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
         echo "installing zip" >&2
-        apt-get install -y -q zip >/dev/null
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get install -y -q zip >/dev/null || { apt-get update -q >/dev/null && apt-get install -y -q zip >/dev/null; }
     else
         echo "make dist needs zip: install the Debian package zip (apt-get install zip)" >&2
         exit 1
