@@ -127,17 +127,107 @@ Text255 strip_run_at(const Text255& text, unsigned pos, unsigned char c) {
     return r;
 }
 
-Text255 remove_char(const Text255& text, unsigned char c) {
-    // Copy the runs between the occurrences of c.
-    Text255 r = empty_text();
-    unsigned from = 0;
-    while (from < text.len) {
-        unsigned hit = find_char_in_text(c, text, from, text.len - from);
-        unsigned run = hit == 0 ? text.len - from : hit - 1;
-        copy_text_bytes(&r.ch[r.len], &text.ch[from], run);
-        r.len = static_cast<unsigned char>(r.len + run);
-        from += run + 1;
+namespace {
+
+#if defined(__GNUC__) && defined(__SSE2__)
+// For every pattern of removed bytes in 8 (bit i set: byte i goes), the shuffle that
+// packs the kept bytes of the low half of a 16-byte block toward its start, and the one
+// for the high half (offsets 8 to 15, packed toward byte 8); 0x80 marks a lane the
+// shuffle clears, and 0 a lane the other half's shuffle sets, so that the two are
+// joined by an or. kept is how many bytes of the 8 stay.
+struct PackTable {
+    alignas(16) unsigned char low[256][16];
+    alignas(16) unsigned char high[256][16];
+    unsigned char kept[256];
+};
+
+constexpr PackTable make_pack_table() {
+    PackTable t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        unsigned n = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            if ((m >> i & 1u) == 0) {
+                t.low[m][n] = static_cast<unsigned char>(i);
+                t.high[m][8 + n] = static_cast<unsigned char>(8 + i);
+                ++n;
+            }
+        }
+        t.kept[m] = static_cast<unsigned char>(n);
+        for (; n < 8; ++n) {
+            t.low[m][n] = 0x80;
+            t.high[m][8 + n] = 0x80;
+        }
     }
+    return t;
+}
+
+constexpr PackTable kPack = make_pack_table();
+
+typedef char Bytes16 __attribute__((vector_size(16)));
+typedef long long Words2 __attribute__((vector_size(16)));
+
+// The kept bytes of the 16 at src (removed: the pattern m) written to dst, each half
+// packed by the one byte shuffle and stored as 8 bytes; returns how many are kept.
+// Every write ends at or before dst + 16. The shuffle is read from the tables as whole
+// vectors: built from two 8-byte halves through memory, it would wait for them to be
+// stored (a 16-byte load is not forwarded from two 8-byte stores).
+[[gnu::target("ssse3")]] inline unsigned pack16_shuffle(unsigned char* dst, const unsigned char* src,
+                                                      unsigned m) {
+    Bytes16 v;
+    copy_bytes(reinterpret_cast<unsigned char*>(&v), src, 16);
+    const Bytes16 order = *reinterpret_cast<const Bytes16*>(kPack.low[m & 0xFFu]) |
+                          *reinterpret_cast<const Bytes16*>(kPack.high[m >> 8]);
+    const Words2 packed = reinterpret_cast<Words2>(__builtin_ia32_pshufb128(v, order));
+    const long long low_half = packed[0], high_half = packed[1];
+    const unsigned n = kPack.kept[m & 0xFFu];
+    copy_bytes(dst, reinterpret_cast<const unsigned char*>(&low_half), 8);
+    copy_bytes(dst + n, reinterpret_cast<const unsigned char*>(&high_half), 8);
+    return n + kPack.kept[m >> 8];
+}
+
+[[gnu::target("ssse3")]] unsigned remove_blocks_shuffle(unsigned char* dst, const Text255& text,
+                                                        unsigned char c, unsigned& at) {
+    const unsigned len = text.len;
+    unsigned n = 0;
+    unsigned i = 0;
+    for (; i < len && i + 16 <= kTextMax; i += 16) {
+        unsigned m = match_mask16(&text.ch[i], c, c);
+        if (len - i < 16) m |= 0xFFFFu << (len - i) & 0xFFFFu;
+        n += pack16_shuffle(dst + n, &text.ch[i], m);
+    }
+    at = i;
+    return n;
+}
+
+bool have_shuffle() {
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+#endif
+
+}  // namespace
+
+unsigned remove_char_into(unsigned char* dst, const Text255& text, unsigned char c) {
+    unsigned n = 0;
+    unsigned i = 0;
+#if defined(__GNUC__) && defined(__SSE2__)
+    // Sixteen bytes a step, the same work whatever the number of matches: no branch
+    // depends on the bytes. Every write ends at or before the end of the block read, so
+    // dst needs no room beyond the text's 255 bytes; the bytes past the text's length
+    // in its last block count as removed.
+    if (have_shuffle()) n = remove_blocks_shuffle(dst, text, c, i);
+#endif
+    const unsigned len = text.len;
+    for (; i < len; ++i) {
+        const unsigned char b = text.ch[i];
+        if (b != c) dst[n++] = b;
+    }
+    return n;
+}
+
+Text255 remove_char(const Text255& text, unsigned char c) {
+    Text255 r;
+    r.len = static_cast<unsigned char>(remove_char_into(r.ch, text, c));
     return r;
 }
 

@@ -52,6 +52,57 @@ TEST(Strings, RemoveCharAtEveryDensityAndLength) {
     }
 }
 
+TEST(Strings, RemoveCharEveryPatternOfABlockAtEveryLength) {
+    // The block compaction packs each half of 16 bytes by a table of the 256 patterns
+    // of removed bytes: every pattern in each half, at every offset of the text's
+    // 16-byte blocks, and texts of every length, against a plain model. The result is
+    // written to a buffer of exactly 255 bytes with guard bytes behind it.
+    auto model = [](const std::string& text, char c) {
+        std::string want;
+        for (char ch : text) {
+            if (ch != c) want += ch;
+        }
+        return want;
+    };
+    auto check = [&](const std::string& text, char c) {
+        unsigned char out[255 + 32];
+        std::fill(std::begin(out), std::end(out), 0xEE);
+        Text255 t = T(text);
+        const unsigned n = remove_char_into(out, t, static_cast<unsigned char>(c));
+        const std::string want = model(text.substr(0, 255), c);
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(out), n), want) << text;
+        for (unsigned i = 255; i < sizeof out; ++i) ASSERT_EQ(out[i], 0xEE) << "written at " << i;
+        ASSERT_EQ(S(remove_char(t, static_cast<unsigned char>(c))), want) << text;
+    };
+    for (unsigned pattern = 0; pattern < 256; ++pattern) {
+        for (unsigned at : {0u, 8u, 16u, 40u, 232u, 240u, 247u}) {
+            std::string text(255, 'x');
+            for (unsigned i = 0; i < 255; ++i) text[i] = static_cast<char>('A' + i % 26);
+            for (unsigned b = 0; b < 8 && at + b < 255; ++b) {
+                if ((pattern >> b & 1u) != 0) text[at + b] = '-';
+            }
+            for (unsigned len : {at + 3, at + 8, at + 9, at + 16, 255u}) {
+                if (len <= 255) check(text.substr(0, len), '-');
+            }
+        }
+    }
+    // Every length, the removed character everywhere, nowhere and every other byte.
+    for (unsigned len = 0; len <= 260; ++len) {
+        check(std::string(len, '-'), '-');
+        check(std::string(len, 'y'), '-');
+        std::string alternate(len, 'y');
+        for (unsigned i = 0; i < len; i += 2) alternate[i] = '-';
+        check(alternate, '-');
+    }
+    // Every byte value as the removed character, among all the others.
+    std::string all;
+    for (unsigned b = 0; b < 255; ++b) all += static_cast<char>((b * 7 + 3) & 0xFF);
+    for (unsigned c = 0; c < 256; ++c) {
+        check(all, static_cast<char>(c));
+        check(all.substr(0, 40), static_cast<char>(c));
+    }
+}
+
 TEST(Strings, Searching) {
     struct {
         const char* sub;
