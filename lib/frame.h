@@ -64,7 +64,7 @@ void out_line_end();
 // buffer has room for a line of 255 characters, its CR LF and kPlaceSlack bytes
 // behind them, and nullptr otherwise (then the line goes out through out_bytes);
 // out_line_placed(n) takes the n bytes written there and adds CR LF.
-constexpr unsigned kPlaceSlack = 16;
+constexpr unsigned kPlaceSlack = kTextSlack;
 unsigned char* out_line_place();
 void out_line_placed(unsigned long n);
 // Writes the buffer out; false when standard output failed now or before.

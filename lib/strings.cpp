@@ -49,26 +49,6 @@ unsigned find_char(unsigned char c, const unsigned char* p, unsigned n) {
     return 0;
 }
 
-namespace {
-
-// find_char for the n bytes from offset at of a text: since a text's storage runs to
-// its 255th character, the last block may be read whole and its bits beyond n dropped.
-unsigned find_char_in_text(unsigned char c, const Text255& t, unsigned at, unsigned n) {
-    const unsigned char* p = &t.ch[at];
-    unsigned i = 0;
-    for (; i < n && at + i + 16 <= kTextMax; i += 16) {
-        unsigned hits = match_mask16(p + i, c, c);
-        if (n - i < 16) hits &= (1u << (n - i)) - 1;
-        if (hits != 0) return i + 1 + lowest_bit(hits);
-    }
-    for (; i < n; ++i) {
-        if (p[i] == c) return i + 1;
-    }
-    return 0;
-}
-
-}  // namespace
-
 unsigned find_char_back(unsigned char c, const unsigned char* p, unsigned n) {
     for (unsigned i = n; i > 0; --i) {
         if (p[i - 1] == c) return i;
@@ -84,14 +64,28 @@ unsigned char compare_block(const unsigned char* a, const unsigned char* b, unsi
 }
 
 unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {
-    if (sub.len == 0 || from == 0 || sub.len > text.len) return 0;
-    // k runs over the possible starts; find_char jumps to the next first character.
-    for (unsigned k = from; k + sub.len - 1 <= text.len;) {
-        unsigned hit = find_char_in_text(sub.ch[0], text, k - 1, text.len - sub.len + 2 - k);
-        if (hit == 0) return 0;
-        k += hit - 1;
-        if (compare_block(sub.ch, &text.ch[k - 1], sub.len) == 0) return k;
-        ++k;
+    const unsigned k = sub.len;
+    if (k == 0 || from == 0 || k > text.len) return 0;
+    const unsigned last_start = text.len - k;  // offsets, from 0
+    const unsigned char first = sub.ch[0];
+    const unsigned char last = sub.ch[k - 1];
+    const unsigned middle = k > 2 ? k - 2 : 0;  // the bytes between the first and the last
+    unsigned i = from - 1;
+    // Sixteen starts a step: a start is looked at only where both the first and the last
+    // byte of sub match, read as two blocks k - 1 apart. Both blocks lie within the
+    // text's storage; the starts past the last one are dropped from the mask.
+    for (; i <= last_start && i + k + 15 <= kTextMax; i += 16) {
+        unsigned hits = match_mask16(&text.ch[i], first, first) &
+                        match_mask16(&text.ch[i + k - 1], last, last);
+        if (last_start - i < 15) hits &= (2u << (last_start - i)) - 1;
+        while (hits != 0) {
+            const unsigned at = i + lowest_bit(hits);
+            if (compare_block(&sub.ch[1], &text.ch[at + 1], middle) == 0) return at + 1;
+            hits &= hits - 1;
+        }
+    }
+    for (; i <= last_start; ++i) {
+        if (text.ch[i] == first && compare_block(sub.ch, &text.ch[i], k) == 0) return i + 1;
     }
     return 0;
 }
@@ -272,3 +266,69 @@ Text255 repeat_char(unsigned n, unsigned char c) {
 }
 
 bool is_single_char(const Text255& text) { return text.len == 1; }
+
+namespace {
+
+// Appends the n bytes at src to the result dst[0..len), keeping its first 255: 16 at a
+// time where the storage at src holds whole blocks (room bytes from src on), since dst
+// has kTextSlack bytes of room behind its 255.
+inline void put_run(unsigned char* dst, unsigned& len, const unsigned char* src, unsigned n,
+                    unsigned room) {
+    if (n > kTextMax - len) n = kTextMax - len;
+    unsigned char* to = dst + len;
+    len += n;
+    if (((n + 15) & ~15u) <= room) {
+        for (unsigned i = 0; i < n; i += 16) copy_bytes(to + i, src + i, 16);
+    } else {
+        copy_text_bytes(to, src, n);
+    }
+}
+
+}  // namespace
+
+unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& scan,
+                      const Text255& sought, const Text255& replace) {
+    const unsigned k = sought.len;
+    unsigned len = 0;
+    unsigned rest = 0;  // offset of the first byte of line not yet copied
+    if (k != 0 && k <= line.len) {
+        const unsigned last_start = line.len - k;
+        const unsigned char first = sought.ch[0];
+        const unsigned char last = sought.ch[k - 1];
+        const unsigned middle = k > 2 ? k - 2 : 0;  // the bytes between the first and the last
+        // One pass over the starts, sixteen a step: a start is looked at only where both
+        // the first and the last byte of the search text match, read as two blocks k - 1
+        // apart within the text's storage. Starts inside the last match are dropped.
+        unsigned i = 0;
+        for (; i <= last_start && i + k + 15 <= kTextMax && len < kTextMax; i += 16) {
+            if (rest >= i + 16) continue;
+            unsigned hits = match_mask16(&scan.ch[i], first, first) &
+                            match_mask16(&scan.ch[i + k - 1], last, last);
+            if (last_start - i < 15) hits &= (2u << (last_start - i)) - 1;
+            if (rest > i) hits &= 0xFFFFu << (rest - i);
+            while (hits != 0) {
+                const unsigned at = i + lowest_bit(hits);
+                hits &= hits - 1;
+                if (compare_block(&sought.ch[1], &scan.ch[at + 1], middle) != 0) continue;
+                put_run(dst, len, &line.ch[rest], at - rest, kTextMax - rest);
+                put_run(dst, len, replace.ch, replace.len, kTextMax);
+                rest = at + k;
+                if (rest >= i + 16) break;
+                hits &= 0xFFFFu << (rest - i);
+            }
+        }
+        // The starts whose blocks would pass the storage's end, one at a time.
+        if (i < rest) i = rest;
+        for (; i <= last_start && len < kTextMax; ++i) {
+            if (scan.ch[i] == first && compare_block(sought.ch, &scan.ch[i], k) == 0) {
+                put_run(dst, len, &line.ch[rest], i - rest, kTextMax - rest);
+                put_run(dst, len, replace.ch, replace.len, kTextMax);
+                rest = i + k;
+                i = rest - 1;
+            }
+        }
+    }
+    if (rest < line.len) put_run(dst, len, &line.ch[rest], line.len - rest, kTextMax - rest);
+    return len;
+}
+
