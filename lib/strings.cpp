@@ -189,6 +189,15 @@ typedef long long Words2 __attribute__((vector_size(16)));
         if (len - i < 16) m |= 0xFFFFu << (len - i) & 0xFFFFu;
         n += pack16_shuffle(dst + n, &text.ch[i], m);
     }
+    if (i < len && len >= 16) {
+        // The rest of a text of more than 240 characters: the block that ends at its end,
+        // with the bytes already taken counted as removed. Its writes may pass dst + 255
+        // by one byte.
+        const unsigned from = len - 16;
+        const unsigned m = match_mask16(&text.ch[from], c, c) | ((1u << (i - from)) - 1);
+        n += pack16_shuffle(dst + n, &text.ch[from], m);
+        i = len;
+    }
     at = i;
     return n;
 }
@@ -206,9 +215,8 @@ unsigned remove_char_into(unsigned char* dst, const Text255& text, unsigned char
     unsigned i = 0;
 #if defined(__GNUC__) && defined(__SSE2__)
     // Sixteen bytes a step, the same work whatever the number of matches: no branch
-    // depends on the bytes. Every write ends at or before the end of the block read, so
-    // dst needs no room beyond the text's 255 bytes; the bytes past the text's length
-    // in its last block count as removed.
+    // depends on the bytes. The bytes past the text's length in its last block count as
+    // removed.
     if (have_shuffle()) n = remove_blocks_shuffle(dst, text, c, i);
 #endif
     const unsigned len = text.len;
@@ -220,9 +228,8 @@ unsigned remove_char_into(unsigned char* dst, const Text255& text, unsigned char
 }
 
 Text255 remove_char(const Text255& text, unsigned char c) {
-    Text255 r;
-    r.len = static_cast<unsigned char>(remove_char_into(r.ch, text, c));
-    return r;
+    unsigned char kept[kTextMax + kTextSlack];
+    return text_from_bytes(kept, remove_char_into(kept, text, c));
 }
 
 namespace {

@@ -172,7 +172,8 @@ Text255 strip_leading(const Text255& text, unsigned char c);
 Text255 strip_trailing(const Text255& text, unsigned char c);
 Text255 strip_run_at(const Text255& text, unsigned pos, unsigned char c);
 Text255 remove_char(const Text255& text, unsigned char c);
-// text without the characters c, written to dst (room for 255 bytes); returns how many.
+// text without the characters c, written to dst (room for 255 bytes and kTextSlack);
+// returns how many.
 unsigned remove_char_into(unsigned char* dst, const Text255& text, unsigned char c);
 
 // line with every occurrence of sought in scan (line itself, or a copy of the same

@@ -56,7 +56,7 @@ TEST(Strings, RemoveCharEveryPatternOfABlockAtEveryLength) {
     // The block compaction packs each half of 16 bytes by a table of the 256 patterns
     // of removed bytes: every pattern in each half, at every offset of the text's
     // 16-byte blocks, and texts of every length, against a plain model. The result is
-    // written to a buffer of exactly 255 bytes with guard bytes behind it.
+    // written to a buffer of 255 bytes and the room behind them, with guard bytes after.
     auto model = [](const std::string& text, char c) {
         std::string want;
         for (char ch : text) {
@@ -65,13 +65,13 @@ TEST(Strings, RemoveCharEveryPatternOfABlockAtEveryLength) {
         return want;
     };
     auto check = [&](const std::string& text, char c) {
-        unsigned char out[255 + 32];
+        unsigned char out[255 + kTextSlack + 16];
         std::fill(std::begin(out), std::end(out), 0xEE);
         Text255 t = T(text);
         const unsigned n = remove_char_into(out, t, static_cast<unsigned char>(c));
         const std::string want = model(text.substr(0, 255), c);
         ASSERT_EQ(std::string(reinterpret_cast<const char*>(out), n), want) << text;
-        for (unsigned i = 255; i < sizeof out; ++i) ASSERT_EQ(out[i], 0xEE) << "written at " << i;
+        for (unsigned i = 255 + kTextSlack; i < sizeof out; ++i) ASSERT_EQ(out[i], 0xEE) << "written at " << i;
         ASSERT_EQ(S(remove_char(t, static_cast<unsigned char>(c))), want) << text;
     };
     for (unsigned pattern = 0; pattern < 256; ++pattern) {
