@@ -306,13 +306,19 @@ unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& sc
         // One pass over the starts, sixteen a step: a start is looked at only where both
         // the first and the last byte of the search text match, read as two blocks k - 1
         // apart within the text's storage. Starts inside the last match are dropped.
+        // The blocks end before the start i + k + 15 > 255 would read past the storage.
+        const unsigned blocks_end = k > kTextMax - 15 ? 0 : kTextMax - 14 - k;
+        const unsigned stop = last_start < blocks_end ? last_start + 1 : blocks_end;
         unsigned i = 0;
-        for (; i <= last_start && i + k + 15 <= kTextMax && len < kTextMax; i += 16) {
-            if (rest >= i + 16) continue;
+        for (; i < stop; i += 16) {
             unsigned hits = match_mask16(&scan.ch[i], first, first) &
                             match_mask16(&scan.ch[i + k - 1], last, last);
             if (last_start - i < 15) hits &= (2u << (last_start - i)) - 1;
-            if (rest > i) hits &= 0xFFFFu << (rest - i);
+            if (hits == 0) continue;
+            if (rest > i) {
+                if (rest >= i + 16) continue;
+                hits &= 0xFFFFu << (rest - i);
+            }
             while (hits != 0) {
                 const unsigned at = i + lowest_bit(hits);
                 hits &= hits - 1;
@@ -320,6 +326,7 @@ unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& sc
                 put_run(dst, len, &line.ch[rest], at - rest, kTextMax - rest);
                 put_run(dst, len, replace.ch, replace.len, kTextMax);
                 rest = at + k;
+                if (len >= kTextMax) return kTextMax;
                 if (rest >= i + 16) break;
                 hits &= 0xFFFFu << (rest - i);
             }
