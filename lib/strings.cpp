@@ -184,6 +184,19 @@ typedef long long Words2 __attribute__((vector_size(16)));
     const unsigned len = text.len;
     unsigned n = 0;
     unsigned i = 0;
+    // 32 bytes without the character, the common case where it is rare, are copied
+    // whole; one branch for two blocks keeps its misses few where it is frequent.
+    for (; i + 32 <= len; i += 32) {
+        const unsigned m = match_mask16(&text.ch[i], c, c) | match_mask16(&text.ch[i + 16], c, c);
+        if (m == 0) {
+            copy_bytes(dst + n, &text.ch[i], 16);
+            copy_bytes(dst + n + 16, &text.ch[i + 16], 16);
+            n += 32;
+            continue;
+        }
+        n += pack16_shuffle(dst + n, &text.ch[i], match_mask16(&text.ch[i], c, c));
+        n += pack16_shuffle(dst + n, &text.ch[i + 16], match_mask16(&text.ch[i + 16], c, c));
+    }
     for (; i < len && i + 16 <= kTextMax; i += 16) {
         unsigned m = match_mask16(&text.ch[i], c, c);
         if (len - i < 16) m |= 0xFFFFu << (len - i) & 0xFFFFu;
