@@ -20,6 +20,7 @@ need() {
     fi
 }
 need hyperfine hyperfine
+need mawk mawk
 [ -x /usr/bin/time ] || need /usr/bin/time time
 
 WORK=$(mktemp -d)
