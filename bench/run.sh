@@ -7,7 +7,7 @@ export LC_ALL=C
 BIN=$(cd "${1:-build/bin}" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
 LINES=${BENCH_LINES:-2000000}
-RUNS=${BENCH_RUNS:-5}
+RUNS=${BENCH_RUNS:-10}
 
 need() {
     command -v "$1" >/dev/null 2>&1 && return
@@ -20,12 +20,17 @@ need() {
     fi
 }
 need hyperfine hyperfine
+need mawk mawk
 [ -x /usr/bin/time ] || need /usr/bin/time time
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
 # Inputs, made the same way on every run: a pseudo-random generator with a fixed seed.
+# The short lines draw from 70 printable characters and the pair "ab" (four draws in
+# 74), so that "a" is about 6% of their bytes and "ab" comes about three times a line;
+# one draw in 1000 is "#", the rare character. Every tenth 250-character line holds
+# one "#"; there "a" is about 6% of the bytes and "ab" comes 14 times a line.
 echo "bench: generating inputs in $WORK" >&2
 awk -v n="$LINES" 'BEGIN {
     s = 12345
@@ -34,10 +39,14 @@ awk -v n="$LINES" 'BEGIN {
     for (i = 0; i < n; i++) {
         s = (s * 1103515245 + 12345) % 2147483648; len = 20 + s % 61
         line = ""
-        for (j = 0; j < len; j++) {
+        while (length(line) < len) {
             s = (s * 1103515245 + 12345) % 2147483648
-            line = line substr(chars, 1 + int(s / 65536) % m, 1)
+            r = int(s / 65536) % 74000
+            if (r < 74) line = line "#"
+            else if (r % 74 < m) line = line substr(chars, 1 + r % 74, 1)
+            else line = line "ab"
         }
+        line = substr(line, 1, len)
         # every line holds the separator of the keep test
         s = (s * 1103515245 + 12345) % 2147483648; k = 1 + s % (len - 1)
         printf "%s=%s\r\n", substr(line, 1, k), substr(line, k + 1)
@@ -47,17 +56,25 @@ awk -v n=$((LINES / 8)) 'BEGIN {
     for (i = 0; i < n; i++) {
         line = sprintf("%08d", i)
         while (length(line) < 250) line = line " field=" i % 97 " abcdefgh"
-        printf "%s\r\n", substr(line, 1, 250)
+        line = substr(line, 1, 250)
+        if (i % 10 == 0) line = substr(line, 1, 99) "#" substr(line, 101)
+        printf "%s\r\n", line
     }
 }' > "$WORK/wide.txt"
 printf 'alpha=beta\r\n' > "$WORK/one.txt"
 
-# job | our command | peer command ; {IN} is replaced by the input file.
+# The yardstick: the least work a line filter can do (bench/floor.cpp).
+c++ -O2 -o "$WORK/floor" "$HERE/floor.cpp"
+
+# job | our command | peer commands, separated by ";;". Every row is one hyperfine run
+# of ours, each peer and the yardstick on the same input.
 JOBS=(
     "TxWindow 5 10|$BIN/TxWindow 5 10|cut -b 5-14"
     "TxOmit 5 10|$BIN/TxOmit 5 10|cut -b 1-4,15-"
-    "TxWipe ALL|$BIN/TxWipe '\"a\"' ALL|tr -d a"
-    "TxSwap|$BIN/TxSwap '\"ab\"' '\"XY\"'|sed s/ab/XY/g"
+    "TxWipe ALL a (frequent)|$BIN/TxWipe '\"a\"' ALL|tr -d a;;mawk '{gsub(/a/, \"\"); print}'"
+    "TxWipe ALL # (rare)|$BIN/TxWipe '\"#\"' ALL|tr -d '#';;mawk '{gsub(/#/, \"\"); print}'"
+    "TxSwap ab (frequent)|$BIN/TxSwap '\"ab\"' '\"XY\"'|sed s/ab/XY/g;;mawk '{gsub(/ab/, \"XY\"); print}'"
+    "TxSwap a# (rare)|$BIN/TxSwap '\"a#\"' '\"XY\"'|sed s/a#/XY/g;;mawk '{gsub(/a#/, \"XY\"); print}'"
     "TxRetain AFTER|$BIN/TxRetain AFTER '\"=\"'|cut -d= -f2-"
     "TxJudge =|$BIN/TxJudge '\"=\"' '\"abc\"'|awk '{print (\$0 == \"abc\") ? 0 : 1}'"
     "TxField RIGHT|$BIN/TxField '\"\$20\"' 90 RIGHT|awk '{printf \"%90s\\n\", \$0}'"
@@ -65,8 +82,8 @@ JOBS=(
     "TxTile|$BIN/TxTile '\"-\"' 40|awk '{print \"----------------------------------------\"}'"
 )
 
-mean_of() {  # the mean time in seconds of command $2 in hyperfine's CSV $1
-    awk -F, -v row="$2" 'NR == row + 1 { print $2 }' "$1"
+median_of() {  # the median time in seconds of command $2 in hyperfine's CSV $1
+    awk -F, -v row="$2" 'NR == row + 1 { print $(NF - 4) }' "$1"
 }
 
 {
@@ -75,30 +92,43 @@ mean_of() {  # the mean time in seconds of command $2 in hyperfine's CSV $1
     echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'),"
     echo "$(uname -sr), $(date -u +%Y-%m-%d). Input: $LINES lines of 20 to 80 characters"
     echo "($(du -m "$WORK/lines.txt" | cut -f1) MB) and $((LINES / 8)) lines of 250 characters; output to /dev/null."
-    echo "Times are hyperfine means of $RUNS runs; a ratio below 1.0 means ours is faster."
+    echo "Each row is one hyperfine run of $RUNS runs of ours, each peer and bench/floor.cpp"
+    echo "side by side; times are medians, and a ratio below 1.0 means ours is faster (0.9 to"
+    echo "1.1 is a draw). The peer is the fastest of those named."
     echo
-    echo "| job | input | ours (ms) | peer (ms) | cat (ms) | ours / peer | ours / cat | peer |"
+    echo "| job | input | ours (ms) | peer (ms) | floor (ms) | ours / peer | ours / floor | peer |"
     echo "|---|---|---:|---:|---:|---:|---:|---|"
 } > "$WORK/results.md"
 
 for input in lines wide; do
     IN="$WORK/$input.txt"
     for job in "${JOBS[@]}"; do
-        IFS='|' read -r name ours peer <<<"$job"
+        IFS='|' read -r name ours peers <<<"$job"
+        [[ "$name" =~ ${BENCH_ONLY:-.} ]] || continue
         prog=${ours%% *}
         [ -x "$prog" ] || { echo "bench: $prog not built, skipped" >&2; continue; }
+        cmds=("$ours < $IN > /dev/null")
+        peer_list=()
+        rest=$peers
+        while [ -n "$rest" ]; do
+            peer_list+=("${rest%%;;*}")
+            [ "${rest%%;;*}" = "$rest" ] && rest= || rest=${rest#*;;}
+        done
+        for peer in "${peer_list[@]}"; do cmds+=("$peer < $IN > /dev/null"); done
+        cmds+=("$WORK/floor < $IN > /dev/null")
         csv="$WORK/run.csv"
-        hyperfine -i -w 1 -r "$RUNS" --style none --export-csv "$csv" -n ours -n peer -n cat \
-            "$ours < $IN > /dev/null" "$peer < $IN > /dev/null" "cat < $IN > /dev/null" >&2
-        o=$(mean_of "$csv" 1) p=$(mean_of "$csv" 2) c=$(mean_of "$csv" 3)
-        PEER=$peer awk -v n="$name" -v i="$input" -v o="$o" -v p="$p" -v c="$c" \
-            'BEGIN { printf "| %s | %s | %.1f | %.1f | %.1f | %.2f | %.2f | `%s` |\n", n, i, o*1000, p*1000, c*1000, o/p, o/c, ENVIRON["PEER"] }' \
+        hyperfine -i -w 1 -r "$RUNS" --style none --export-csv "$csv" "${cmds[@]}" >&2
+        # Rows of the CSV: ours, the peers, the yardstick. The fastest peer is the one shown.
+        read -r k o p f < <(awk -F, '
+            NR > 1 { t[NR] = $(NF - 4) }
+            END { p = 3; for (r = 4; r < NR; r++) if (t[r] < t[p]) p = r; print p - 2, t[2], t[p], t[NR] }' "$csv")
+        PEER=${peer_list[k - 1]} awk -v n="$name" -v i="$input" -v o="$o" -v p="$p" -v f="$f" \
+            'BEGIN { printf "| %s | %s | %.1f | %.1f | %.1f | %.2f | %.2f | `%s` |\n", n, i, o*1000, p*1000, f*1000, o/p, o/f, ENVIRON["PEER"] }' \
             >> "$WORK/results.md"
     done
 done
 
-# The yardstick beside cat: the least work a line filter can do (bench/floor.cpp).
-c++ -O2 -o "$WORK/floor" "$HERE/floor.cpp"
+# The yardstick beside cat.
 {
     echo
     echo "The least a line filter can do (bench/floor.cpp: memchr for each CR, one memcpy of"
@@ -112,7 +142,7 @@ for input in lines wide; do
     csv="$WORK/floor.csv"
     hyperfine -w 1 -r "$RUNS" --style none --export-csv "$csv" -n cat -n floor \
         "cat < $IN > /dev/null" "$WORK/floor < $IN > /dev/null" >&2
-    c=$(mean_of "$csv" 1) f=$(mean_of "$csv" 2)
+    c=$(median_of "$csv" 1) f=$(median_of "$csv" 2)
     awk -v i="$input" -v c="$c" -v f="$f" \
         'BEGIN { printf "| %s | %.1f | %.1f | %.2f |\n", i, c*1000, f*1000, f/c }' >> "$WORK/results.md"
 done
@@ -124,7 +154,7 @@ loop() {  # the command run 300 times on one line
 csv="$WORK/start.csv"
 hyperfine -w 1 -r "$RUNS" --style none --export-csv "$csv" -n ours -n true -n peer \
     "$(loop "$BIN/TxWindow 1 5")" "$(loop /bin/true)" "$(loop "cut -b 1-5")" >&2
-o=$(mean_of "$csv" 1) t=$(mean_of "$csv" 2) p=$(mean_of "$csv" 3)
+o=$(median_of "$csv" 1) t=$(median_of "$csv" 2) p=$(median_of "$csv" 3)
 {
     echo
     echo "Start-up, 300 single runs on one line: TxWindow $(awk -v o="$o" 'BEGIN{printf "%.0f", o*1000}') ms,"

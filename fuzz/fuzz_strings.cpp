@@ -57,6 +57,17 @@ std::string ref_remove(const std::string& t, char c) {
     return r;
 }
 
+std::string ref_replace(const std::string& line, const std::string& sought,
+                        const std::string& replace) {
+    if (sought.empty()) return line.substr(0, kTextMax);
+    std::string out;
+    size_t rest = 0;
+    for (size_t p; (p = line.find(sought, rest)) != std::string::npos; rest = p + sought.size()) {
+        out += line.substr(rest, p - rest) + replace;
+    }
+    return (out + line.substr(rest)).substr(0, kTextMax);
+}
+
 std::string ref_pad_left(const std::string& t, size_t w, char f) {
     return w > t.size() ? std::string(w - t.size(), f) + t : t.substr(t.size() - w);
 }
@@ -119,6 +130,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expect_equal(S(strip_trailing(ta, uc)), ref_strip_trailing(a, c), "strip_trailing", input);
     expect_equal(S(strip_run_at(ta, pos, uc)), ref_strip_run_at(a, pos, c), "strip_run_at", input);
     expect_equal(S(remove_char(ta, uc)), ref_remove(a, c), "remove_char", input);
+    {
+        // Into memory of exactly the room each promises, so that a write past it is seen.
+        std::unique_ptr<unsigned char[]> out(new unsigned char[kTextMax + kTextSlack]);
+        const unsigned n = remove_char_into(out.get(), ta, uc);
+        expect_equal(std::string(reinterpret_cast<char*>(out.get()), n), ref_remove(a, c).substr(0, kTextMax),
+                     "remove_char_into", input);
+        // A search text taken from the line, so that it is found.
+        const std::string line = a.substr(0, kTextMax);
+        const size_t from = line.empty() ? 0 : pos % line.size();
+        const std::string sought = line.substr(from, width % 7);
+        std::unique_ptr<unsigned char[]> room(new unsigned char[kTextMax + kTextSlack]);
+        const unsigned m = replace_into(room.get(), ta, ta, T(sought), tb);
+        expect_equal(std::string(reinterpret_cast<char*>(room.get()), m), ref_replace(line, sought, b),
+                     "replace_into", input);
+    }
     expect_equal(S(pad_left(ta, width, uc)), ref_pad_left(a, width, c), "pad_left", input);
     expect_equal(S(pad_right(ta, width, uc)), ref_pad_right(a, width, c), "pad_right", input);
     expect_equal(S(pad_center(ta, width, uc)), ref_pad_center(a, width, c), "pad_center", input);

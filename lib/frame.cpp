@@ -113,6 +113,20 @@ void out_line(const Text255& t) {
     g_out_fill += n + 2;
 }
 
+unsigned char* out_line_place() {
+    // The buffer's room behind its end holds the slack.
+    static_assert(sizeof(Text255) >= kPlaceSlack);
+    if (kOutSize - g_out_fill < kTextMax + 2) return nullptr;
+    return &g_out[g_out_fill];
+}
+
+void out_line_placed(unsigned long n) {
+    unsigned char* dst = &g_out[g_out_fill];
+    dst[n] = 13;
+    dst[n + 1] = 10;
+    g_out_fill += n + 2;
+}
+
 bool out_failed() { return g_out_failed; }
 
 void exit_with_error(unsigned code, const Text255& banner) {

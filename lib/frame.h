@@ -60,6 +60,13 @@ void out_bytes(const unsigned char* p, unsigned long n);
 void out_text(const Text255& t);
 void out_line(const Text255& t);  // t followed by CR LF
 void out_line_end();
+// A line written in place: out_line_place gives where the next line goes when the
+// buffer has room for a line of 255 characters, its CR LF and kPlaceSlack bytes
+// behind them, and nullptr otherwise (then the line goes out through out_bytes);
+// out_line_placed(n) takes the n bytes written there and adds CR LF.
+constexpr unsigned kPlaceSlack = kTextSlack;
+unsigned char* out_line_place();
+void out_line_placed(unsigned long n);
 // Writes the buffer out; false when standard output failed now or before.
 bool out_flush();
 bool out_failed();

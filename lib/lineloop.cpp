@@ -203,6 +203,12 @@ void loop_write(const Text255& result, const Text255& banner) {
     if (out_failed()) exit_with_error(kWriteError, banner);
 }
 
+void loop_write_bytes(const unsigned char* p, unsigned long n, const Text255& banner) {
+    out_bytes(p, n);
+    out_line_end();
+    if (out_failed()) exit_with_error(kWriteError, banner);
+}
+
 void loop_close(unsigned n, CompanionReader* readers) {
     for (unsigned i = 0; i < n; ++i) reader_close(readers[i].reader);
 }

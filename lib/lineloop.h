@@ -76,6 +76,9 @@ bool loop_next(const Companion* files, unsigned n, const Text255& banner, Text25
                Text255* companion_lines, CompanionReader* readers);
 // Writes one result line, ending with code 4 when standard output failed.
 void loop_write(const Text255& result, const Text255& banner);
+// Writes the n bytes at p as one result line, ending with code 4 when standard output
+// failed.
+void loop_write_bytes(const unsigned char* p, unsigned long n, const Text255& banner);
 void loop_close(unsigned n, CompanionReader* readers);
 
 // The line loop: for every input line, result = transform(line, companion_lines),
@@ -100,6 +103,39 @@ void line_loop(const Text255& banner, const Companion* files, unsigned n, Transf
         loop_write(transform(static_cast<const Text255&>(line),
                              static_cast<const Text255*>(companion_lines)),
                    banner);
+    }
+    loop_close(n, readers);
+}
+
+// The line loop for a filter that writes its result in place:
+// transform(line, companion_lines, dst) writes the result line (at most 255
+// characters) to dst and returns its length; dst has room for 255 bytes and
+// kPlaceSlack behind them. The result goes straight into the output buffer where it
+// has room, so it is not copied again.
+template <unsigned MaxFiles = 0, class Transform>
+void line_loop_in_place(const Text255& banner, const Companion* files, unsigned n,
+                        Transform&& transform) {
+    static_assert(MaxFiles <= 2);
+    Text255 line;
+    Text255 companion_lines[2];
+    CompanionReader* readers = nullptr;
+    if constexpr (MaxFiles > 0) {
+        static CompanionReader own_readers[MaxFiles];
+        readers = own_readers;
+        if (n > MaxFiles) n = MaxFiles;
+    } else {
+        n = 0;
+    }
+    loop_open(files, n, banner, readers);
+    while (loop_next(files, n, banner, line, companion_lines, readers)) {
+        const Text255& in = line;
+        const Text255* companions = companion_lines;
+        if (unsigned char* dst = out_line_place()) {
+            out_line_placed(transform(in, companions, dst));
+        } else {
+            unsigned char result[kTextMax + kPlaceSlack];
+            loop_write_bytes(result, transform(in, companions, result), banner);
+        }
     }
     loop_close(n, readers);
 }

@@ -49,26 +49,6 @@ unsigned find_char(unsigned char c, const unsigned char* p, unsigned n) {
     return 0;
 }
 
-namespace {
-
-// find_char for the n bytes from offset at of a text: since a text's storage runs to
-// its 255th character, the last block may be read whole and its bits beyond n dropped.
-unsigned find_char_in_text(unsigned char c, const Text255& t, unsigned at, unsigned n) {
-    const unsigned char* p = &t.ch[at];
-    unsigned i = 0;
-    for (; i < n && at + i + 16 <= kTextMax; i += 16) {
-        unsigned hits = match_mask16(p + i, c, c);
-        if (n - i < 16) hits &= (1u << (n - i)) - 1;
-        if (hits != 0) return i + 1 + lowest_bit(hits);
-    }
-    for (; i < n; ++i) {
-        if (p[i] == c) return i + 1;
-    }
-    return 0;
-}
-
-}  // namespace
-
 unsigned find_char_back(unsigned char c, const unsigned char* p, unsigned n) {
     for (unsigned i = n; i > 0; --i) {
         if (p[i - 1] == c) return i;
@@ -84,14 +64,28 @@ unsigned char compare_block(const unsigned char* a, const unsigned char* b, unsi
 }
 
 unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {
-    if (sub.len == 0 || from == 0 || sub.len > text.len) return 0;
-    // k runs over the possible starts; find_char jumps to the next first character.
-    for (unsigned k = from; k + sub.len - 1 <= text.len;) {
-        unsigned hit = find_char_in_text(sub.ch[0], text, k - 1, text.len - sub.len + 2 - k);
-        if (hit == 0) return 0;
-        k += hit - 1;
-        if (compare_block(sub.ch, &text.ch[k - 1], sub.len) == 0) return k;
-        ++k;
+    const unsigned k = sub.len;
+    if (k == 0 || from == 0 || k > text.len) return 0;
+    const unsigned last_start = text.len - k;  // offsets, from 0
+    const unsigned char first = sub.ch[0];
+    const unsigned char last = sub.ch[k - 1];
+    const unsigned middle = k > 2 ? k - 2 : 0;  // the bytes between the first and the last
+    unsigned i = from - 1;
+    // Sixteen starts a step: a start is looked at only where both the first and the last
+    // byte of sub match, read as two blocks k - 1 apart. Both blocks lie within the
+    // text's storage; the starts past the last one are dropped from the mask.
+    for (; i <= last_start && i + k + 15 <= kTextMax; i += 16) {
+        unsigned hits = match_mask16(&text.ch[i], first, first) &
+                        match_mask16(&text.ch[i + k - 1], last, last);
+        if (last_start - i < 15) hits &= (2u << (last_start - i)) - 1;
+        while (hits != 0) {
+            const unsigned at = i + lowest_bit(hits);
+            if (compare_block(&sub.ch[1], &text.ch[at + 1], middle) == 0) return at + 1;
+            hits &= hits - 1;
+        }
+    }
+    for (; i <= last_start; ++i) {
+        if (text.ch[i] == first && compare_block(sub.ch, &text.ch[i], k) == 0) return i + 1;
     }
     return 0;
 }
@@ -127,18 +121,128 @@ Text255 strip_run_at(const Text255& text, unsigned pos, unsigned char c) {
     return r;
 }
 
-Text255 remove_char(const Text255& text, unsigned char c) {
-    // Copy the runs between the occurrences of c.
-    Text255 r = empty_text();
-    unsigned from = 0;
-    while (from < text.len) {
-        unsigned hit = find_char_in_text(c, text, from, text.len - from);
-        unsigned run = hit == 0 ? text.len - from : hit - 1;
-        copy_text_bytes(&r.ch[r.len], &text.ch[from], run);
-        r.len = static_cast<unsigned char>(r.len + run);
-        from += run + 1;
+namespace {
+
+#if defined(__GNUC__) && defined(__SSE2__)
+// For every pattern of removed bytes in 8 (bit i set: byte i goes), the shuffle that
+// packs the kept bytes of the low half of a 16-byte block toward its start, and the one
+// for the high half (offsets 8 to 15, packed toward byte 8); 0x80 marks a lane the
+// shuffle clears, and 0 a lane the other half's shuffle sets, so that the two are
+// joined by an or. kept is how many bytes of the 8 stay.
+struct PackTable {
+    alignas(16) unsigned char low[256][16];
+    alignas(16) unsigned char high[256][16];
+    unsigned char kept[256];
+};
+
+constexpr PackTable make_pack_table() {
+    PackTable t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        unsigned n = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            if ((m >> i & 1u) == 0) {
+                t.low[m][n] = static_cast<unsigned char>(i);
+                t.high[m][8 + n] = static_cast<unsigned char>(8 + i);
+                ++n;
+            }
+        }
+        t.kept[m] = static_cast<unsigned char>(n);
+        for (; n < 8; ++n) {
+            t.low[m][n] = 0x80;
+            t.high[m][8 + n] = 0x80;
+        }
     }
-    return r;
+    return t;
+}
+
+constexpr PackTable kPack = make_pack_table();
+
+typedef char Bytes16 __attribute__((vector_size(16)));
+typedef long long Words2 __attribute__((vector_size(16)));
+
+// The kept bytes of the 16 at src (removed: the pattern m) written to dst, each half
+// packed by the one byte shuffle and stored as 8 bytes; returns how many are kept.
+// Every write ends at or before dst + 16. The shuffle is read from the tables as whole
+// vectors: built from two 8-byte halves through memory, it would wait for them to be
+// stored (a 16-byte load is not forwarded from two 8-byte stores).
+[[gnu::target("ssse3")]] inline unsigned pack16_shuffle(unsigned char* dst, const unsigned char* src,
+                                                      unsigned m) {
+    Bytes16 v;
+    copy_bytes(reinterpret_cast<unsigned char*>(&v), src, 16);
+    const Bytes16 order = *reinterpret_cast<const Bytes16*>(kPack.low[m & 0xFFu]) |
+                          *reinterpret_cast<const Bytes16*>(kPack.high[m >> 8]);
+    const Words2 packed = reinterpret_cast<Words2>(__builtin_ia32_pshufb128(v, order));
+    const long long low_half = packed[0], high_half = packed[1];
+    const unsigned n = kPack.kept[m & 0xFFu];
+    copy_bytes(dst, reinterpret_cast<const unsigned char*>(&low_half), 8);
+    copy_bytes(dst + n, reinterpret_cast<const unsigned char*>(&high_half), 8);
+    return n + kPack.kept[m >> 8];
+}
+
+[[gnu::target("ssse3")]] unsigned remove_blocks_shuffle(unsigned char* dst, const Text255& text,
+                                                        unsigned char c, unsigned& at) {
+    const unsigned len = text.len;
+    unsigned n = 0;
+    unsigned i = 0;
+    // 32 bytes without the character, the common case where it is rare, are copied
+    // whole; one branch for two blocks keeps its misses few where it is frequent.
+    for (; i + 32 <= len; i += 32) {
+        const unsigned m = match_mask16(&text.ch[i], c, c) | match_mask16(&text.ch[i + 16], c, c);
+        if (m == 0) {
+            copy_bytes(dst + n, &text.ch[i], 16);
+            copy_bytes(dst + n + 16, &text.ch[i + 16], 16);
+            n += 32;
+            continue;
+        }
+        n += pack16_shuffle(dst + n, &text.ch[i], match_mask16(&text.ch[i], c, c));
+        n += pack16_shuffle(dst + n, &text.ch[i + 16], match_mask16(&text.ch[i + 16], c, c));
+    }
+    for (; i < len && i + 16 <= kTextMax; i += 16) {
+        unsigned m = match_mask16(&text.ch[i], c, c);
+        if (len - i < 16) m |= 0xFFFFu << (len - i) & 0xFFFFu;
+        n += pack16_shuffle(dst + n, &text.ch[i], m);
+    }
+    if (i < len && len >= 16) {
+        // The rest of a text of more than 240 characters: the block that ends at its end,
+        // with the bytes already taken counted as removed. Its writes may pass dst + 255
+        // by one byte.
+        const unsigned from = len - 16;
+        const unsigned m = match_mask16(&text.ch[from], c, c) | ((1u << (i - from)) - 1);
+        n += pack16_shuffle(dst + n, &text.ch[from], m);
+        i = len;
+    }
+    at = i;
+    return n;
+}
+
+bool have_shuffle() {
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+#endif
+
+}  // namespace
+
+unsigned remove_char_into(unsigned char* dst, const Text255& text, unsigned char c) {
+    unsigned n = 0;
+    unsigned i = 0;
+#if defined(__GNUC__) && defined(__SSE2__)
+    // Sixteen bytes a step, the same work whatever the number of matches: no branch
+    // depends on the bytes. The bytes past the text's length in its last block count as
+    // removed.
+    if (have_shuffle()) n = remove_blocks_shuffle(dst, text, c, i);
+#endif
+    const unsigned len = text.len;
+    for (; i < len; ++i) {
+        const unsigned char b = text.ch[i];
+        if (b != c) dst[n++] = b;
+    }
+    return n;
+}
+
+Text255 remove_char(const Text255& text, unsigned char c) {
+    unsigned char kept[kTextMax + kTextSlack];
+    return text_from_bytes(kept, remove_char_into(kept, text, c));
 }
 
 namespace {
@@ -182,3 +286,76 @@ Text255 repeat_char(unsigned n, unsigned char c) {
 }
 
 bool is_single_char(const Text255& text) { return text.len == 1; }
+
+namespace {
+
+// Appends the n bytes at src to the result dst[0..len), keeping its first 255: 16 at a
+// time where the storage at src holds whole blocks (room bytes from src on), since dst
+// has kTextSlack bytes of room behind its 255.
+inline void put_run(unsigned char* dst, unsigned& len, const unsigned char* src, unsigned n,
+                    unsigned room) {
+    if (n > kTextMax - len) n = kTextMax - len;
+    unsigned char* to = dst + len;
+    len += n;
+    if (((n + 15) & ~15u) <= room) {
+        for (unsigned i = 0; i < n; i += 16) copy_bytes(to + i, src + i, 16);
+    } else {
+        copy_text_bytes(to, src, n);
+    }
+}
+
+}  // namespace
+
+unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& scan,
+                      const Text255& sought, const Text255& replace) {
+    const unsigned k = sought.len;
+    unsigned len = 0;
+    unsigned rest = 0;  // offset of the first byte of line not yet copied
+    if (k != 0 && k <= line.len) {
+        const unsigned last_start = line.len - k;
+        const unsigned char first = sought.ch[0];
+        const unsigned char last = sought.ch[k - 1];
+        const unsigned middle = k > 2 ? k - 2 : 0;  // the bytes between the first and the last
+        // One pass over the starts, sixteen a step: a start is looked at only where both
+        // the first and the last byte of the search text match, read as two blocks k - 1
+        // apart within the text's storage. Starts inside the last match are dropped.
+        // The blocks end before the start i + k + 15 > 255 would read past the storage.
+        const unsigned blocks_end = k > kTextMax - 15 ? 0 : kTextMax - 14 - k;
+        const unsigned stop = last_start < blocks_end ? last_start + 1 : blocks_end;
+        unsigned i = 0;
+        for (; i < stop; i += 16) {
+            unsigned hits = match_mask16(&scan.ch[i], first, first) &
+                            match_mask16(&scan.ch[i + k - 1], last, last);
+            if (last_start - i < 15) hits &= (2u << (last_start - i)) - 1;
+            if (hits == 0) continue;
+            if (rest > i) {
+                if (rest >= i + 16) continue;
+                hits &= 0xFFFFu << (rest - i);
+            }
+            while (hits != 0) {
+                const unsigned at = i + lowest_bit(hits);
+                hits &= hits - 1;
+                if (compare_block(&sought.ch[1], &scan.ch[at + 1], middle) != 0) continue;
+                put_run(dst, len, &line.ch[rest], at - rest, kTextMax - rest);
+                put_run(dst, len, replace.ch, replace.len, kTextMax);
+                rest = at + k;
+                if (len >= kTextMax) return kTextMax;
+                if (rest >= i + 16) break;
+                hits &= 0xFFFFu << (rest - i);
+            }
+        }
+        // The starts whose blocks would pass the storage's end, one at a time.
+        if (i < rest) i = rest;
+        for (; i <= last_start && len < kTextMax; ++i) {
+            if (scan.ch[i] == first && compare_block(sought.ch, &scan.ch[i], k) == 0) {
+                put_run(dst, len, &line.ch[rest], i - rest, kTextMax - rest);
+                put_run(dst, len, replace.ch, replace.len, kTextMax);
+                rest = i + k;
+                i = rest - 1;
+            }
+        }
+    }
+    if (rest < line.len) put_run(dst, len, &line.ch[rest], line.len - rest, kTextMax - rest);
+    return len;
+}
+

@@ -12,6 +12,8 @@
 #pragma once
 
 constexpr unsigned kTextMax = 255;
+// The room behind a text's 255 bytes that a result written in 16-byte blocks needs.
+constexpr unsigned kTextSlack = 16;
 
 struct Text255 {
     unsigned char len;
@@ -170,6 +172,17 @@ Text255 strip_leading(const Text255& text, unsigned char c);
 Text255 strip_trailing(const Text255& text, unsigned char c);
 Text255 strip_run_at(const Text255& text, unsigned pos, unsigned char c);
 Text255 remove_char(const Text255& text, unsigned char c);
+// text without the characters c, written to dst (room for 255 bytes and kTextSlack);
+// returns how many.
+unsigned remove_char_into(unsigned char* dst, const Text255& text, unsigned char c);
+
+// line with every occurrence of sought in scan (line itself, or a copy of the same
+// length with its letter case folded) replaced by replace, left to right, written to
+// dst (room for 255 bytes and kTextSlack behind them); returns the result's length, at most
+// 255. The scan resumes behind each match, so matches never overlap; an empty sought
+// is found nowhere.
+unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& scan,
+                      const Text255& sought, const Text255& replace);
 
 // Fit text into a field of exactly width characters.
 Text255 pad_left(const Text255& text, unsigned width, unsigned char fill);

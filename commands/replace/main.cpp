@@ -45,30 +45,14 @@ ReplaceParams parse_replace_params() {
     return p;
 }
 
-// line with every occurrence of search replaced by replace, left to right. The scan
-// resumes behind each match, so matches never overlap and inserted text is never
-// searched; text outside the matches keeps the letter case of the line.
-Text255 replace_all(const Text255& line, const Text255& search, const Text255& replace,
-                    bool ignore_case) {
-    // The folded copies are made only when case is ignored.
-    Text255 folded_line, folded_search;
-    if (ignore_case) {
-        folded_line = upper_text(line);
-        folded_search = upper_text(search);
-    }
-    const Text255& scan = ignore_case ? folded_line : line;
-    const Text255& sought = ignore_case ? folded_search : search;
-    Text255 result = empty_text();
-    unsigned rest = 1;  // first position of line not yet copied
-    while (rest <= line.len && result.len < kTextMax) {
-        const unsigned p = find_first(sought, scan, rest);
-        if (p == 0) break;
-        text_append(result, &line.ch[rest - 1], p - rest);
-        text_append(result, replace);
-        rest = p + sought.len;
-    }
-    if (rest <= line.len) text_append(result, &line.ch[rest - 1], line.len - rest + 1);
-    return result;
+// line with every occurrence of search replaced by replace, left to right, written to
+// dst (room for 255 bytes and kPlaceSlack); returns its length. The scan resumes
+// behind each match, so matches never overlap and inserted text is never searched;
+// text outside the matches keeps the letter case of the line.
+unsigned replace_all(unsigned char* dst, const Text255& line, const Text255& search,
+                     const Text255& replace, bool ignore_case) {
+    if (!ignore_case) return replace_into(dst, line, line, search, replace);
+    return replace_into(dst, line, upper_text(line), upper_text(search), replace);
 }
 
 }  // namespace
@@ -82,11 +66,12 @@ int main(int argc, char** argv) {
     unsigned n = 0;
     if (params.search_is_file) files[n++] = {params.search_text, kFile1Error};
     if (params.replace_is_file) files[n++] = {params.replace_text, kFile2Error};
-    line_loop<2>(kBanner, files, n, [&](const Text255& line, const Text255* companion) {
+    line_loop_in_place<2>(kBanner, files, n,
+                          [&](const Text255& line, const Text255* companion, unsigned char* dst) {
         const Text255& search = params.search_is_file ? companion[0] : params.search_text;
         const Text255& replace =
             params.replace_is_file ? companion[params.search_is_file ? 1 : 0] : params.replace_text;
-        return replace_all(line, search, replace, params.ignore_case);
+        return replace_all(dst, line, search, replace, params.ignore_case);
     });
     finish_program(kBanner);
 }

@@ -66,7 +66,14 @@ Text255 trim(const Text255& line, const TrimParams& p) {
 int main(int argc, char** argv) {
     library_startup(argc, argv);
     const TrimParams params = parse_trim_params();
-    line_loop(kBanner, nullptr, 0,
-              [&](const Text255& line, const Text255*) { return trim(line, params); });
+    if (params.mode == kAll) {
+        line_loop_in_place(kBanner, nullptr, 0,
+                           [&](const Text255& line, const Text255*, unsigned char* dst) {
+                               return remove_char_into(dst, line, params.strip_char);
+                           });
+    } else {
+        line_loop(kBanner, nullptr, 0,
+                  [&](const Text255& line, const Text255*) { return trim(line, params); });
+    }
     finish_program(kBanner);
 }

@@ -52,6 +52,139 @@ TEST(Strings, RemoveCharAtEveryDensityAndLength) {
     }
 }
 
+TEST(Strings, RemoveCharEveryPatternOfABlockAtEveryLength) {
+    // The block compaction packs each half of 16 bytes by a table of the 256 patterns
+    // of removed bytes: every pattern in each half, at every offset of the text's
+    // 16-byte blocks, and texts of every length, against a plain model. The result is
+    // written to a buffer of 255 bytes and the room behind them, with guard bytes after.
+    auto model = [](const std::string& text, char c) {
+        std::string want;
+        for (char ch : text) {
+            if (ch != c) want += ch;
+        }
+        return want;
+    };
+    auto check = [&](const std::string& text, char c) {
+        unsigned char out[255 + kTextSlack + 16];
+        std::fill(std::begin(out), std::end(out), 0xEE);
+        Text255 t = T(text);
+        const unsigned n = remove_char_into(out, t, static_cast<unsigned char>(c));
+        const std::string want = model(text.substr(0, 255), c);
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(out), n), want) << text;
+        for (unsigned i = 255 + kTextSlack; i < sizeof out; ++i) ASSERT_EQ(out[i], 0xEE) << "written at " << i;
+        ASSERT_EQ(S(remove_char(t, static_cast<unsigned char>(c))), want) << text;
+    };
+    for (unsigned pattern = 0; pattern < 256; ++pattern) {
+        for (unsigned at : {0u, 8u, 16u, 40u, 232u, 240u, 247u}) {
+            std::string text(255, 'x');
+            for (unsigned i = 0; i < 255; ++i) text[i] = static_cast<char>('A' + i % 26);
+            for (unsigned b = 0; b < 8 && at + b < 255; ++b) {
+                if ((pattern >> b & 1u) != 0) text[at + b] = '-';
+            }
+            for (unsigned len : {at + 3, at + 8, at + 9, at + 16, 255u}) {
+                if (len <= 255) check(text.substr(0, len), '-');
+            }
+        }
+    }
+    // Every length, the removed character everywhere, nowhere and every other byte.
+    for (unsigned len = 0; len <= 260; ++len) {
+        check(std::string(len, '-'), '-');
+        check(std::string(len, 'y'), '-');
+        std::string alternate(len, 'y');
+        for (unsigned i = 0; i < len; i += 2) alternate[i] = '-';
+        check(alternate, '-');
+    }
+    // Every byte value as the removed character, among all the others.
+    std::string all;
+    for (unsigned b = 0; b < 255; ++b) all += static_cast<char>((b * 7 + 3) & 0xFF);
+    for (unsigned c = 0; c < 256; ++c) {
+        check(all, static_cast<char>(c));
+        check(all.substr(0, 40), static_cast<char>(c));
+    }
+}
+
+// The plain rule of replace_into: the leftmost match at or after the resume point,
+// the result cut to 255 characters.
+std::string model_replace(const std::string& line, const std::string& sought,
+                          const std::string& replace) {
+    if (sought.empty()) return line.substr(0, 255);
+    std::string out;
+    size_t rest = 0;
+    for (;;) {
+        const size_t p = line.find(sought, rest);
+        if (p == std::string::npos) break;
+        out += line.substr(rest, p - rest);
+        out += replace;
+        rest = p + sought.size();
+    }
+    out += line.substr(rest);
+    return out.substr(0, 255);
+}
+
+void check_replace(const std::string& line, const std::string& sought, const std::string& replace) {
+    unsigned char out[255 + kTextSlack + 16];
+    std::fill(std::begin(out), std::end(out), 0xEE);
+    const Text255 l = T(line), s = T(sought), r = T(replace);
+    const unsigned n = replace_into(out, l, l, s, r);
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(out), n),
+              model_replace(S(l), S(s), S(r)))
+        << "line " << line.size() << " \"" << line << "\" sought \"" << sought << "\" replace "
+        << replace.size();
+    for (unsigned i = 255 + kTextSlack; i < sizeof out; ++i) ASSERT_EQ(out[i], 0xEE) << "written at " << i;
+}
+
+TEST(Strings, ReplaceAtBlockEdgesAndEveryLength) {
+    // The search reads two 16-byte blocks k - 1 apart: matches at every offset around
+    // the block edges, texts of the lengths around 16, 32 and 255, search texts from 1
+    // to 20 bytes and replacements from empty to longer than a text.
+    for (unsigned len : {0u, 1u, 2u, 15u, 16u, 17u, 31u, 32u, 33u, 47u, 200u, 238u, 239u, 240u, 241u,
+                         254u, 255u, 256u}) {
+        for (unsigned k = 1; k <= 20; ++k) {
+            const std::string sought = std::string(k - 1, 'q') + "z";
+            for (unsigned at = 0; at + k <= len && at < 260; at += (at < 40 || at > 220 ? 1 : 7)) {
+                std::string line(len, 'x');
+                line.replace(at, k, sought);
+                check_replace(line, sought, "R");
+                check_replace(line, sought, "");
+                // A partial match (first and last byte right, a middle byte wrong) there.
+                if (k >= 3) {
+                    std::string near = line;
+                    near[at + 1] = 'x';
+                    check_replace(near, sought, "R");
+                }
+            }
+            check_replace(std::string(len, 'q'), std::string(k, 'q'), "RS");
+            check_replace(std::string(len, 'q'), std::string(k, 'q'), std::string(k + 3, 'W'));
+        }
+        check_replace(std::string(len, 'a'), "a", std::string(255, 'L'));
+        check_replace(std::string(len, 'a'), "b", std::string(255, 'L'));
+        check_replace(std::string(len, 'a'), "", "L");
+    }
+    // Overlapping candidates: the scan resumes behind each match.
+    check_replace("aaaaa", "aa", "b");
+    check_replace(std::string(40, 'a'), "aaa", "X");
+    check_replace("abababa", "aba", "-");
+    // Every byte value as the first and the last byte of the search text.
+    std::string all;
+    for (unsigned b = 0; b < 255; ++b) all += static_cast<char>((b * 11 + 5) & 0xFF);
+    for (unsigned c = 0; c < 256; ++c) {
+        std::string sought(1, static_cast<char>(c));
+        check_replace(all, sought, "XY");
+        check_replace(all + all, sought + static_cast<char>(((c + 1) * 11 + 5) & 0xFF), "");
+        check_replace(all, sought + "\x01" + static_cast<char>(255 - c), "12345");
+    }
+    // Random lines over a small alphabet, so that matches are dense.
+    std::mt19937 random(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::string line(random() % 258, 'a');
+        for (char& ch : line) ch = static_cast<char>('a' + random() % 3);
+        std::string sought(1 + random() % 4, 'a');
+        for (char& ch : sought) ch = static_cast<char>('a' + random() % 3);
+        std::string replace(random() % 6, 'R');
+        check_replace(line, sought, replace);
+    }
+}
+
 TEST(Strings, Searching) {
     struct {
         const char* sub;
