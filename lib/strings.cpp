@@ -215,9 +215,15 @@ typedef long long Words2 __attribute__((vector_size(16)));
     return n;
 }
 
+// Asks the processor once. __builtin_cpu_init fills the answer itself, so nothing
+// depends on start-up code of the compiler's library having run first.
 bool have_shuffle() {
-    static const bool have = __builtin_cpu_supports("ssse3");
-    return have;
+    static int have = -1;  // constant-initialised: no guard, no start-up code
+    if (have < 0) {
+        __builtin_cpu_init();
+        have = __builtin_cpu_supports("ssse3") ? 1 : 0;
+    }
+    return have != 0;
 }
 #endif
 
