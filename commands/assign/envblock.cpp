@@ -80,9 +80,9 @@ bool looks_like_process_record(const Reader& r, unsigned short seg) {
     static constexpr unsigned char kFarCall = 0x9A;
     static constexpr unsigned char kFarJump = 0xEA;
     static constexpr unsigned char kCall[] = {0xCD, 0x21, 0xCB};
-    const unsigned char entry = r.byte(seg, 0x05);
-    return r.holds(seg, 0x00, kEnd, 2) && (entry == kFarCall || entry == kFarJump) &&
-           r.holds(seg, 0x50, kCall, 3);
+    if (!r.holds(seg, 0x00, kEnd, 2)) return false;
+    const unsigned char entry = r.byte(seg, 0x05);  // read only once the record began right
+    return (entry == kFarCall || entry == kFarJump) && r.holds(seg, 0x50, kCall, 3);
 }
 
 // True when two zero bytes stand side by side within the first size bytes at seg.
