@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,8 +90,10 @@ std::string windows_path(const std::string& path) {
     return w + "\"";
 }
 
-// Runs RUN.BAT in dir under wine's cmd; false when wine could not run it.
-bool run_batch_file(const std::string& dir, std::string* log) {
+namespace {
+
+// One start of wine's cmd on RUN.BAT in dir; false when wine could not run it.
+bool start_cmd(const std::string& dir, std::string* log) {
     const std::string source = TX_SOURCE_DIR;
     setenv("WINEPREFIX", environment_or("WINEPREFIX", source + "/build/wine-prefix").c_str(), 1);
     setenv("WINEDEBUG", environment_or("WINEDEBUG", "-all").c_str(), 1);
@@ -112,6 +115,26 @@ bool run_batch_file(const std::string& dir, std::string* log) {
     waitpid(pid, &status, 0);
     *log = read_file(log_path);
     return WIFEXITED(status) && WEXITSTATUS(status) != 122 && WEXITSTATUS(status) != 124;
+}
+
+// Under load wine now and then fails to start cmd or a program ("could not be started").
+// Every row of a batch file writes files of its own, so the batch file is simply run
+// again, twice at most.
+bool cmd_never_started(const std::string& log) {
+    return log.find("could not be started") != std::string::npos ||
+           log.find("ShellExecuteEx failed") != std::string::npos;
+}
+
+}  // namespace
+
+// Runs RUN.BAT in dir under wine's cmd; false when wine could not run it.
+bool run_batch_file(const std::string& dir, std::string* log) {
+    for (int attempt = 1;; ++attempt) {
+        const bool ran = start_cmd(dir, log);
+        if (!cmd_never_started(*log) || attempt == 3) return ran;
+        std::fprintf(stderr, "[ wine     ] a start failed (attempt %d): the batch file runs again\n",
+                     attempt);
+    }
 }
 
 std::string windows_bin_dir() {
@@ -168,16 +191,29 @@ std::vector<Result> run_in_windows(const std::vector<Case>& rows) {
     write_file(dir + "/RUN.BAT", batch);
 
     std::string log;
-    bool ran = run_batch_file(dir, &log);
     std::vector<Result> results;
-    bool complete = ran;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        std::string row = dir + "/r" + std::to_string(i);
-        std::string status = read_file(row + "/status");
-        Result r{-1, read_file(row + "/out.txt"), read_file(row + "/err.txt")};
-        if (!status.empty()) r.status = std::atoi(status.c_str());
-        if (status.empty()) complete = false;
-        results.push_back(r);
+    bool complete = false;
+    // cmd's 9009 ("not recognized") for a program that is there is wine failing to start
+    // it under load: the batch file runs again, twice at most.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            std::filesystem::remove(dir + "/r" + std::to_string(i) + "/status");
+        }
+        complete = run_batch_file(dir, &log);
+        results.clear();
+        bool not_started = false;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            std::string row = dir + "/r" + std::to_string(i);
+            std::string status = read_file(row + "/status");
+            Result r{-1, read_file(row + "/out.txt"), read_file(row + "/err.txt")};
+            if (!status.empty()) r.status = std::atoi(status.c_str());
+            if (status.empty()) complete = false;
+            if (r.status == 9009) not_started = true;
+            results.push_back(r);
+        }
+        if (!not_started) break;
+        std::fprintf(stderr, "[ wine     ] a program did not start (attempt %d): the rows run again\n",
+                     attempt);
     }
     if (!complete) {
         ADD_FAILURE() << "wine's cmd did not run every row of " << dir << "\n" << log;
