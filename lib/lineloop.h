@@ -81,23 +81,30 @@ void loop_write(const Text255& result, const Text255& banner);
 void loop_write_bytes(const unsigned char* p, unsigned long n, const Text255& banner);
 void loop_close(unsigned n, CompanionReader* readers);
 
+// The readers of a filter that takes at most MaxFiles companion files (0 to 2), one
+// for each, held for the whole run; n is cut to MaxFiles. None without companion files.
+template <unsigned MaxFiles>
+CompanionReader* loop_readers(unsigned& n) {
+    static_assert(MaxFiles <= 2);
+    if constexpr (MaxFiles > 0) {
+        static CompanionReader own_readers[MaxFiles];
+        if (n > MaxFiles) n = MaxFiles;
+        return own_readers;
+    } else {
+        n = 0;
+        return nullptr;
+    }
+}
+
 // The line loop: for every input line, result = transform(line, companion_lines),
 // written followed by CR LF. Returns at the end of input; the caller then ends the
 // program. transform may keep state between lines. MaxFiles is the most companion
 // files the filter takes (0 to 2): it holds a reader for each of them.
 template <unsigned MaxFiles = 0, class Transform>
 void line_loop(const Text255& banner, const Companion* files, unsigned n, Transform&& transform) {
-    static_assert(MaxFiles <= 2);
     Text255 line;
     Text255 companion_lines[2];
-    CompanionReader* readers = nullptr;
-    if constexpr (MaxFiles > 0) {
-        static CompanionReader own_readers[MaxFiles];
-        readers = own_readers;
-        if (n > MaxFiles) n = MaxFiles;
-    } else {
-        n = 0;
-    }
+    CompanionReader* readers = loop_readers<MaxFiles>(n);
     loop_open(files, n, banner, readers);
     while (loop_next(files, n, banner, line, companion_lines, readers)) {
         loop_write(transform(static_cast<const Text255&>(line),
@@ -115,17 +122,9 @@ void line_loop(const Text255& banner, const Companion* files, unsigned n, Transf
 template <unsigned MaxFiles = 0, class Transform>
 void line_loop_in_place(const Text255& banner, const Companion* files, unsigned n,
                         Transform&& transform) {
-    static_assert(MaxFiles <= 2);
     Text255 line;
     Text255 companion_lines[2];
-    CompanionReader* readers = nullptr;
-    if constexpr (MaxFiles > 0) {
-        static CompanionReader own_readers[MaxFiles];
-        readers = own_readers;
-        if (n > MaxFiles) n = MaxFiles;
-    } else {
-        n = 0;
-    }
+    CompanionReader* readers = loop_readers<MaxFiles>(n);
     loop_open(files, n, banner, readers);
     while (loop_next(files, n, banner, line, companion_lines, readers)) {
         const Text255& in = line;

@@ -253,12 +253,12 @@ std::string stage(const std::string& drive, size_t k, const Case& c) {
     // Without the help program beside it: TXHELP.EXE alone in SOLO\, the others in ALONE\.
     std::string dir = c.help == Help::Missing ? (image == "TXHELP.EXE" ? "SOLO\\" : "ALONE\\") : "";
     std::string path = "C:\\" + dir + image;
-    std::string spec;
-    spec += input_mode(c);
-    spec += output_mode(c);
-    spec += error_mode(c);
-    spec += "D " + std::to_string(kTicks) + "\r\n" + path + "\r\n" + dos_tail(c);
-    write_file(drive + "/" + b + ".CAS", spec);
+    std::string case_text;
+    case_text += input_mode(c);
+    case_text += output_mode(c);
+    case_text += error_mode(c);
+    case_text += "D " + std::to_string(kTicks) + "\r\n" + path + "\r\n" + dos_tail(c);
+    write_file(drive + "/" + b + ".CAS", case_text);
     return "RUNX " + b + "\r\n";
 }
 
