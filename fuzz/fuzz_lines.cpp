@@ -93,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool fail_companion = (flags & 16) != 0;
     const unsigned long chunk = (flags & 32) != 0 ? 1 : 0;
     const bool with_companion = (flags & 64) != 0;
+    // Lines shown where they lie (reader_next_view), every other one copied out.
+    const bool shown = (flags & 128) != 0;
     const size_t split = with_companion ? in.word() : 0;
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::string bytes = in.rest();
@@ -128,8 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t got = 0, side_got = 0;
     bool side_failed = false;
     for (;;) {
-        Text255 line;
-        const ReadResult result = reader_next(r, line);
+        Text255 spare;
+        ReadResult result;
+        const Text255& line = shown && got % 2 == 0 ? *reader_next_view(r, spare, result)
+                                                    : (result = reader_next(r, spare), spare);
         if (result != ReadResult::Line) {
             expect_equal(static_cast<long>(got), static_cast<long>(want.lines.size()),
                          "number of lines", input);

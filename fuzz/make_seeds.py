@@ -60,7 +60,11 @@ lines = [lines_seed(0, data=b"ab\r\ncd\r\n"),
          lines_seed(32, data=b"a\r\nb\r\n\x1a"),
          lines_seed(64, (4,), None, 6, b"in\r\nin2\r\nc1\r\nc2\r\nc3\r\n"),
          lines_seed(64 | 8 | 16, (1,), 3, 4, b"x\r\ny\r\nzz\r\nww"),
-         lines_seed(0, (127,), data=b"\r" * 40 + b"\n" * 40 + long_line)]
+         lines_seed(0, (127,), data=b"\r" * 40 + b"\n" * 40 + long_line),
+         # shown where they lie, every other line copied
+         lines_seed(128, (1, 2, 7), data=b"ab\r\n\r\nx\x1ay\r\n"),
+         lines_seed(128, (5,), data=long_line + b"\r\nnext\r\nab\rcd"),
+         lines_seed(128 | 64, (4,), None, 6, b"in\r\nin2\r\nc1\r\nc2\r\nc3\r\n")]
 
 def strings_seed(a, b, pos, width, count, c):
     return bytes([len(a), pos, width]) + struct.pack("<H", count) + c + a + b

@@ -6,8 +6,8 @@ constexpr unsigned char kCr = 13;
 constexpr unsigned char kLf = 10;
 constexpr unsigned char kCtrlZ = 26;
 
-unsigned char g_stdin_buffer[kReaderRoom];
-LineReader g_stdin = {plat::kStdin, 0, 0, false, false, false, g_stdin_buffer, 0};
+unsigned char g_stdin_buffer[kReaderLead + kReaderRoom];
+LineReader g_stdin = {plat::kStdin, 0, 0, false, false, false, g_stdin_buffer + kReaderLead, 0};
 
 // Makes sure unread bytes are in the buffer; false at the end or on a failed read.
 bool fill_buffer(LineReader& r) {
@@ -72,6 +72,22 @@ unsigned long copy_line_start(const unsigned char* p, unsigned long n, unsigned 
     return limit;
 }
 
+// Offset of the first line stop in p[0..n) when it lies among the first kQuickPart
+// bytes; otherwise that many or n, whichever is less. Searched 32 bytes a step, read
+// beyond n as copy_line_start does.
+unsigned long find_quick_stop(const unsigned char* p, unsigned long n) {
+    const unsigned long limit = n < kQuickPart ? n : kQuickPart;
+    for (unsigned long i = 0; i < limit; i += 32) {
+        const unsigned long hits = match_mask16(p + i, kCr, kCtrlZ) |
+                                   static_cast<unsigned long>(match_mask16(p + i + 16, kCr, kCtrlZ)) << 16;
+        if (hits != 0) {
+            const unsigned long stop = i + lowest_bit_long(hits);
+            return stop < limit ? stop : limit;
+        }
+    }
+    return limit;
+}
+
 // Reads the rest of a line whose first byte is in the buffer and is not Ctrl-Z.
 bool read_started_line(LineReader& r, Text255& line) {
     for (;;) {
@@ -118,7 +134,7 @@ bool read_started_line(LineReader& r, Text255& line) {
 LineReader& stdin_reader() { return g_stdin; }
 
 bool companion_open(CompanionReader& c, const Text255& name) {
-    c.reader.buf = c.buf;
+    c.reader.buf = c.buf + kReaderLead;
     c.reader.chunk = 0;
     return reader_open(c.reader, name);
 }
@@ -177,6 +193,27 @@ ReadResult reader_next(LineReader& r, Text255& line) {
     return read_line_slowly(r, line);
 }
 
+const Text255* reader_next_view(LineReader& r, Text255& spare, ReadResult& got) {
+    unsigned long pos = r.pos;
+    if (r.skip_lf && pos < r.fill && r.buf[pos] == kLf) ++pos;
+    if (pos < r.fill && !r.ended) {
+        unsigned char* p = r.buf + pos;
+        const unsigned long avail = r.fill - pos;
+        const unsigned long stop = find_quick_stop(p, avail);
+        if (stop < avail && stop < kQuickPart && p[stop] == kCr) {
+            // The byte before the line is read already (the last line's end, or the
+            // lead byte before the buffer): it becomes the length of the text.
+            p[-1] = static_cast<unsigned char>(stop);
+            r.pos = pos + stop + 1;
+            r.skip_lf = true;
+            got = ReadResult::Line;
+            return reinterpret_cast<const Text255*>(p - 1);
+        }
+    }
+    got = read_line_slowly(r, spare);
+    return &spare;
+}
+
 void loop_open(const Companion* files, unsigned n, const Text255& banner,
                CompanionReader* readers) {
     for (unsigned i = 0; i < n; ++i) {
@@ -184,10 +221,11 @@ void loop_open(const Companion* files, unsigned n, const Text255& banner,
     }
 }
 
-bool loop_next(const Companion* files, unsigned n, const Text255& banner, Text255& line,
-               Text255* companion_lines, CompanionReader* readers) {
-    ReadResult got = reader_next(stdin_reader(), line);
-    if (got == ReadResult::End) return false;
+const Text255* loop_next(const Companion* files, unsigned n, const Text255& banner, Text255& spare,
+                         Text255* companion_lines, CompanionReader* readers) {
+    ReadResult got;
+    const Text255* line = reader_next_view(stdin_reader(), spare, got);
+    if (got == ReadResult::End) return nullptr;
     if (got == ReadResult::Failed) exit_with_error(kReadError, banner);
     for (unsigned i = 0; i < n; ++i) {
         // A companion file at its end stands for the empty text.
@@ -195,7 +233,7 @@ bool loop_next(const Companion* files, unsigned n, const Text255& banner, Text25
             exit_with_error(files[i].code, banner);
         }
     }
-    return true;
+    return line;
 }
 
 void loop_write(const Text255& result, const Text255& banner) {

@@ -32,13 +32,16 @@ struct LineReader {
 // The room of a reader's buffer: the stream's bytes and a text's worth behind them,
 // so that a line that lies wholly in the buffer can be copied as one fixed-size block.
 constexpr unsigned long kReaderRoom = plat::kStreamBuffer + sizeof(Text255);
+// One byte in front of a reader's buffer: the length of a line that starts at its
+// first byte, when the line is shown as a text where it lies.
+constexpr unsigned long kReaderLead = 1;
 
 // A companion file's reader with its own buffer. A filter holds one for each companion
 // file it can take (line_loop's MaxFiles), so that a program without companion files
 // holds no buffer for them.
 struct CompanionReader {
     LineReader reader;
-    unsigned char buf[kReaderRoom];
+    unsigned char buf[kReaderLead + kReaderRoom];
 };
 
 // Standard input.
@@ -60,6 +63,11 @@ void reader_take_line_end(LineReader& r);
 // The end test and, unless at the end, the next line (its first 255 characters).
 enum class ReadResult { Line, End, Failed };
 ReadResult reader_next(LineReader& r, Text255& line);
+// The same, without copying a line that lies wholly in the buffer: the text returned
+// is that line where it lies (its length written over the byte before it, which is
+// read already), valid until the next read; any other line is read into spare and
+// spare returned. got tells which of line, end or failure it is.
+const Text255* reader_next_view(LineReader& r, Text255& spare, ReadResult& got);
 
 // A companion file of a filter: the file's name and the code that its failures end with.
 struct Companion {
@@ -70,10 +78,11 @@ struct Companion {
 // Opens the companion files in order through readers, ending with a file's code when
 // it cannot be opened.
 void loop_open(const Companion* files, unsigned n, const Text255& banner, CompanionReader* readers);
-// Reads the next input line and each companion line (the empty text once a file has
-// ended); false at the end of input. Failures end with code 3 or the file's code.
-bool loop_next(const Companion* files, unsigned n, const Text255& banner, Text255& line,
-               Text255* companion_lines, CompanionReader* readers);
+// Reads the next input line (shown where it lies, or read into spare) and each
+// companion line (the empty text once a file has ended); nullptr at the end of input.
+// Failures end with code 3 or the file's code.
+const Text255* loop_next(const Companion* files, unsigned n, const Text255& banner, Text255& spare,
+                         Text255* companion_lines, CompanionReader* readers);
 // Writes one result line, ending with code 4 when standard output failed.
 void loop_write(const Text255& result, const Text255& banner);
 // Writes the n bytes at p as one result line, ending with code 4 when standard output
@@ -106,10 +115,8 @@ void line_loop(const Text255& banner, const Companion* files, unsigned n, Transf
     Text255 companion_lines[2];
     CompanionReader* readers = loop_readers<MaxFiles>(n);
     loop_open(files, n, banner, readers);
-    while (loop_next(files, n, banner, line, companion_lines, readers)) {
-        loop_write(transform(static_cast<const Text255&>(line),
-                             static_cast<const Text255*>(companion_lines)),
-                   banner);
+    while (const Text255* in = loop_next(files, n, banner, line, companion_lines, readers)) {
+        loop_write(transform(*in, static_cast<const Text255*>(companion_lines)), banner);
     }
     loop_close(n, readers);
 }
@@ -126,8 +133,8 @@ void line_loop_in_place(const Text255& banner, const Companion* files, unsigned 
     Text255 companion_lines[2];
     CompanionReader* readers = loop_readers<MaxFiles>(n);
     loop_open(files, n, banner, readers);
-    while (loop_next(files, n, banner, line, companion_lines, readers)) {
-        const Text255& in = line;
+    while (const Text255* line_in = loop_next(files, n, banner, line, companion_lines, readers)) {
+        const Text255& in = *line_in;
         const Text255* companions = companion_lines;
         if (unsigned char* dst = out_line_place()) {
             out_line_placed(transform(in, companions, dst));

@@ -12,26 +12,45 @@
 
 namespace {
 
-// Every line a companion reader gives for a file holding bytes.
+enum class Reading { Copied, Shown, Alternating };
+
+// Every line a companion reader gives for the file name, each copied out by
+// reader_next, shown where it lies by reader_next_view, or taken by both in turn.
+std::vector<std::string> read_lines(const char* name, Reading how) {
+    static CompanionReader c;
+    LineReader& r = c.reader;
+    std::vector<std::string> lines;
+    EXPECT_TRUE(companion_open(c, T(name)));
+    Text255 spare;
+    ReadResult got;
+    for (;;) {
+        const bool copy = how == Reading::Copied || (how == Reading::Alternating && lines.size() % 2 == 0);
+        const Text255* line = &spare;
+        if (copy) {
+            got = reader_next(r, spare);
+        } else {
+            line = reader_next_view(r, spare, got);
+        }
+        if (got != ReadResult::Line) break;
+        lines.push_back(S(*line));
+        if (lines.size() > 100000) break;
+    }
+    EXPECT_NE(got, ReadResult::Failed);
+    EXPECT_FALSE(r.failed);
+    reader_close(r);
+    return lines;
+}
+
+// Every line of a file holding bytes; the three ways of reading must agree.
 std::vector<std::string> lines_of(const std::string& bytes) {
     char name[] = "/tmp/lineloop-XXXXXX";
     int fd = mkstemp(name);
     if (fd < 0) return {"mkstemp failed"};
     close(fd);
     std::ofstream(name, std::ios::binary) << bytes;
-    static CompanionReader c;
-    LineReader& r = c.reader;
-    std::vector<std::string> lines;
-    EXPECT_TRUE(companion_open(c, T(name)));
-    Text255 line;
-    ReadResult got;
-    while ((got = reader_next(r, line)) == ReadResult::Line) {
-        lines.push_back(S(line));
-        if (lines.size() > 100000) break;
-    }
-    EXPECT_NE(got, ReadResult::Failed);
-    EXPECT_FALSE(r.failed);
-    reader_close(r);
+    const std::vector<std::string> lines = read_lines(name, Reading::Copied);
+    EXPECT_EQ(read_lines(name, Reading::Shown), lines) << "shown where they lie";
+    EXPECT_EQ(read_lines(name, Reading::Alternating), lines) << "copied and shown in turn";
     std::remove(name);
     return lines;
 }
