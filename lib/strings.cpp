@@ -253,34 +253,52 @@ Text255 remove_char(const Text255& text, unsigned char c) {
 
 namespace {
 
-// fill_before copies of fill, n characters of text from offset, then fill up to width.
-Text255 field(const Text255& text, unsigned width, unsigned char fill, unsigned fill_before,
-              unsigned offset, unsigned n) {
+// The n bytes at dst set to c, 16 at a time: the bytes behind them up to the next
+// multiple of 16 are set too.
+inline void fill_loose(unsigned char* dst, unsigned char c, unsigned n) {
+    unsigned char block[16];
+    for (unsigned i = 0; i < 16; ++i) block[i] = c;
+    for (unsigned i = 0; i < n; i += 16) copy_bytes(dst + i, block, 16);
+}
+
+}  // namespace
+
+unsigned field_into(unsigned char* dst, const Text255& text, unsigned width, unsigned char fill,
+                    FieldSide before) {
     if (width > kTextMax) width = kTextMax;
-    Text255 r = repeat_char(fill_before, fill);
-    text_append(r, &text.ch[offset], n);
-    if (r.len < width) {
-        fill_text_bytes(&r.ch[r.len], fill, width - r.len);
-        r.len = static_cast<unsigned char>(width);
+    const unsigned wider = width > text.len ? width - text.len : text.len - width;
+    const unsigned share = before == FieldSide::All ? wider : before == FieldSide::Half ? wider / 2 : 0;
+    unsigned len = 0;
+    if (width > text.len) {
+        fill_loose(dst, fill, share);
+        len = share;
+        put_text_from(dst, len, text);
+        fill_loose(dst + len, fill, width - len);
+    } else {
+        put_run(dst, len, &text.ch[share], width, kTextMax - share);
     }
-    return r;
+    return width;
+}
+
+namespace {
+
+Text255 field(const Text255& text, unsigned width, unsigned char fill, FieldSide before) {
+    unsigned char r[kTextMax + kTextSlack];
+    return text_from_bytes(r, field_into(r, text, width, fill, before));
 }
 
 }  // namespace
 
 Text255 pad_left(const Text255& text, unsigned width, unsigned char fill) {
-    if (width > text.len) return field(text, width, fill, width - text.len, 0, text.len);
-    return field(text, width, fill, 0, text.len - width, width);
+    return field(text, width, fill, FieldSide::All);
 }
 
 Text255 pad_right(const Text255& text, unsigned width, unsigned char fill) {
-    if (width > text.len) return field(text, width, fill, 0, 0, text.len);
-    return field(text, width, fill, 0, 0, width);
+    return field(text, width, fill, FieldSide::None);
 }
 
 Text255 pad_center(const Text255& text, unsigned width, unsigned char fill) {
-    if (width > text.len) return field(text, width, fill, (width - text.len) / 2, 0, text.len);
-    return field(text, width, fill, 0, (text.len - width) / 2, width);
+    return field(text, width, fill, FieldSide::Half);
 }
 
 Text255 repeat_char(unsigned n, unsigned char c) {
@@ -292,25 +310,6 @@ Text255 repeat_char(unsigned n, unsigned char c) {
 }
 
 bool is_single_char(const Text255& text) { return text.len == 1; }
-
-namespace {
-
-// Appends the n bytes at src to the result dst[0..len), keeping its first 255: 16 at a
-// time where the storage at src holds whole blocks (room bytes from src on), since dst
-// has kTextSlack bytes of room behind its 255.
-inline void put_run(unsigned char* dst, unsigned& len, const unsigned char* src, unsigned n,
-                    unsigned room) {
-    if (n > kTextMax - len) n = kTextMax - len;
-    unsigned char* to = dst + len;
-    len += n;
-    if (((n + 15) & ~15u) <= room) {
-        for (unsigned i = 0; i < n; i += 16) copy_bytes(to + i, src + i, 16);
-    } else {
-        copy_text_bytes(to, src, n);
-    }
-}
-
-}  // namespace
 
 unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& scan,
                       const Text255& sought, const Text255& replace) {

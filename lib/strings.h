@@ -87,6 +87,28 @@ inline void copy_text_loose(unsigned char* dst, const Text255& t) {
     for (unsigned i = 0; i < t.len; i += 16) copy_bytes(dst + i, t.ch + i, 16);
 }
 
+// Appends the n bytes at src to the result dst[0..len) (room for 255 bytes and
+// kTextSlack behind them), keeping its first 255; room is how many bytes from src on
+// may be read. Copied 16 at a time where room holds whole blocks, so the bytes behind
+// the new end of dst, up to its slack, are left undefined.
+inline void put_run(unsigned char* dst, unsigned& len, const unsigned char* src, unsigned n,
+                    unsigned room) {
+    if (n > kTextMax - len) n = kTextMax - len;
+    unsigned char* to = dst + len;
+    len += n;
+    if (((n + 15) & ~15u) <= room) {
+        for (unsigned i = 0; i < n; i += 16) copy_bytes(to + i, src + i, 16);
+    } else {
+        copy_text_bytes(to, src, n);
+    }
+}
+
+// Appends the characters of t from offset on (all of them when offset is 0) to the
+// result dst[0..len), as put_run does.
+inline void put_text_from(unsigned char* dst, unsigned& len, const Text255& t, unsigned offset = 0) {
+    if (offset < t.len) put_run(dst, len, &t.ch[offset], t.len - offset, kTextMax - offset);
+}
+
 // Index of the lowest set bit of a mask that is not 0.
 inline unsigned lowest_bit(unsigned mask) {
 #if defined(__GNUC__)
@@ -184,7 +206,13 @@ unsigned remove_char_into(unsigned char* dst, const Text255& text, unsigned char
 unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& scan,
                       const Text255& sought, const Text255& replace);
 
-// Fit text into a field of exactly width characters.
+// Fit text into a field of exactly width characters (at most 255): the fill, or the
+// cut where text is wider, goes wholly after it (FieldSide::None, a left-aligned
+// field), half before and the larger half after (Half), or wholly before (All). The
+// field is written to dst (room for 255 bytes and kTextSlack); returns its width.
+enum class FieldSide : unsigned char { None, Half, All };
+unsigned field_into(unsigned char* dst, const Text255& text, unsigned width, unsigned char fill,
+                    FieldSide before);
 Text255 pad_left(const Text255& text, unsigned width, unsigned char fill);
 Text255 pad_right(const Text255& text, unsigned width, unsigned char fill);
 Text255 pad_center(const Text255& text, unsigned width, unsigned char fill);

@@ -40,15 +40,17 @@ AlignParams parse_align_params() {
     return p;
 }
 
-Text255 align(const Text255& line, const AlignParams& p) {
-    switch (p.alignment) {
+// Where the fill goes: after the line for LEFT, before it for RIGHT, half and half
+// for MIDDLE (the larger half after).
+FieldSide fill_before(unsigned alignment) {
+    switch (alignment) {
         case kLeft:
-            return pad_right(line, p.field_size, p.fill_char);
+            return FieldSide::None;
         case kRight:
-            return pad_left(line, p.field_size, p.fill_char);
+            return FieldSide::All;
         case kMiddle:
         default:
-            return pad_center(line, p.field_size, p.fill_char);
+            return FieldSide::Half;
     }
 }
 
@@ -57,7 +59,9 @@ Text255 align(const Text255& line, const AlignParams& p) {
 int main(int argc, char** argv) {
     library_startup(argc, argv);
     const AlignParams params = parse_align_params();
-    line_loop(kBanner, nullptr, 0,
-              [&](const Text255& line, const Text255*) { return align(line, params); });
+    const FieldSide side = fill_before(params.alignment);
+    line_loop_in_place(kBanner, nullptr, 0, [&](const Text255& line, const Text255*, unsigned char* dst) {
+        return field_into(dst, line, params.field_size, params.fill_char, side);
+    });
     finish_program(kBanner);
 }

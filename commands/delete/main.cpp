@@ -12,14 +12,14 @@ constexpr Text255 kSyntaxText[] = {
 };
 constexpr SyntaxLines kSyntax = {kSyntaxText, 2};
 
-Text255 omit_range(const Text255& line, const RangeParams& p) {
-    // One result for every case, built in place: Count 0 keeps the whole line.
-    Text255 result = text_slice(line, 1, p.count == 0 ? kTextMax : p.start_pos - 1);
-    if (p.count != 0 && p.start_pos + p.count <= line.len) {
-        text_append(result, &line.ch[p.start_pos + p.count - 1],
-                    line.len - (p.start_pos + p.count - 1));
-    }
-    return result;
+// line without the count characters from the start position on, written to dst (room
+// for 255 bytes and kPlaceSlack); returns its length. Count 0 keeps the whole line.
+unsigned omit_range(unsigned char* dst, const Text255& line, const RangeParams& p) {
+    const unsigned head = p.start_pos - 1 < line.len ? p.start_pos - 1 : line.len;
+    unsigned len = 0;
+    put_run(dst, len, line.ch, head, kTextMax);
+    put_text_from(dst, len, line, p.start_pos - 1 + p.count);
+    return len;
 }
 
 }  // namespace
@@ -27,7 +27,8 @@ Text255 omit_range(const Text255& line, const RangeParams& p) {
 int main(int argc, char** argv) {
     library_startup(argc, argv);
     const RangeParams params = parse_range_params(kSyntax, kBanner);
-    line_loop(kBanner, nullptr, 0,
-              [&](const Text255& line, const Text255*) { return omit_range(line, params); });
+    line_loop_in_place(kBanner, nullptr, 0, [&](const Text255& line, const Text255*, unsigned char* dst) {
+        return omit_range(dst, line, params);
+    });
     finish_program(kBanner);
 }

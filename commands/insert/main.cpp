@@ -35,12 +35,15 @@ InsertParams parse_insert_params() {
 }
 
 // The first pos - 1 characters of line, then insert, then the rest of line; past the
-// end of the line insert is appended without fill. Kept to 255 characters.
-Text255 insert_at(const Text255& line, unsigned pos, const Text255& insert) {
-    Text255 result = text_slice(line, 1, pos - 1);
-    text_append(result, insert);
-    if (pos <= line.len) text_append(result, &line.ch[pos - 1], line.len - (pos - 1));
-    return result;
+// end of the line insert is appended without fill. Kept to 255 characters, written to
+// dst (room for 255 bytes and kPlaceSlack); returns its length.
+unsigned insert_at(unsigned char* dst, const Text255& line, unsigned pos, const Text255& insert) {
+    const unsigned head = pos - 1 < line.len ? pos - 1 : line.len;
+    unsigned len = 0;
+    put_run(dst, len, line.ch, head, kTextMax);
+    put_text_from(dst, len, insert);
+    put_text_from(dst, len, line, head);
+    return len;
 }
 
 }  // namespace
@@ -50,12 +53,13 @@ int main(int argc, char** argv) {
     const InsertParams params = parse_insert_params();
     if (params.is_file) {
         const Companion file = {params.insert_text, kFileError};
-        line_loop<1>(kBanner, &file, 1, [&](const Text255& line, const Text255* companion) {
-            return insert_at(line, params.start_pos, companion[0]);
+        line_loop_in_place<1>(kBanner, &file, 1,
+                              [&](const Text255& line, const Text255* companion, unsigned char* dst) {
+            return insert_at(dst, line, params.start_pos, companion[0]);
         });
     } else {
-        line_loop(kBanner, nullptr, 0, [&](const Text255& line, const Text255*) {
-            return insert_at(line, params.start_pos, params.insert_text);
+        line_loop_in_place(kBanner, nullptr, 0, [&](const Text255& line, const Text255*, unsigned char* dst) {
+            return insert_at(dst, line, params.start_pos, params.insert_text);
         });
     }
     finish_program(kBanner);

@@ -88,10 +88,15 @@ KeepParams parse_keep_params() {
 }
 
 // The part of line that the parameters keep around the occurrence of search (which
-// is already upper-cased when case is ignored); cut from line itself, so the result
-// keeps the letter case of the input.
-Text255 keep_part(const Text255& line, const Text255& search, const KeepParams& p) {
-    if (search.len == 0) return line;
+// is already upper-cased when case is ignored), written to dst (room for 255 bytes and
+// kPlaceSlack); returns its length. Cut from line itself, so the result keeps the
+// letter case of the input.
+unsigned keep_part(unsigned char* dst, const Text255& line, const Text255& search, const KeepParams& p) {
+    unsigned len = 0;
+    if (search.len == 0) {
+        put_text_from(dst, len, line);
+        return len;
+    }
     Text255 folded;  // made only when case is ignored
     if (p.ignore_case) folded = upper_text(line);
     const Text255& scan = p.ignore_case ? folded : line;
@@ -104,10 +109,14 @@ Text255 keep_part(const Text255& line, const Text255& search, const KeepParams& 
             pos = find_last(search, text_slice(scan, 1, line.len - p.start_pos + 1));
         }
     }
-    if (pos == 0) return empty_text();
+    if (pos == 0) return 0;
     const unsigned end = pos + search.len;  // first position behind the occurrence
-    if (p.mode == kAfter) return text_slice(line, p.included ? pos : end, kTextMax);
-    return text_slice(line, 1, (p.included ? end : pos) - 1);
+    if (p.mode == kAfter) {
+        put_text_from(dst, len, line, (p.included ? pos : end) - 1);
+    } else {
+        put_run(dst, len, line.ch, (p.included ? end : pos) - 1, kTextMax);
+    }
+    return len;
 }
 
 }  // namespace
@@ -119,11 +128,11 @@ int main(int argc, char** argv) {
     const Text255 literal =
         params.ignore_case ? upper_text(params.search_text) : params.search_text;
     const Companion file = {params.search_text, kFileError};
-    line_loop<1>(kBanner, &file, params.is_file ? 1 : 0,
-              [&](const Text255& line, const Text255* companion) {
-                  if (!params.is_file) return keep_part(line, literal, params);
-                  return keep_part(
-                      line, params.ignore_case ? upper_text(companion[0]) : companion[0], params);
-              });
+    line_loop_in_place<1>(kBanner, &file, params.is_file ? 1 : 0,
+                          [&](const Text255& line, const Text255* companion, unsigned char* dst) {
+        if (!params.is_file) return keep_part(dst, line, literal, params);
+        return keep_part(dst, line, params.ignore_case ? upper_text(companion[0]) : companion[0],
+                         params);
+    });
     finish_program(kBanner);
 }

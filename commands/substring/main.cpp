@@ -17,8 +17,14 @@ constexpr SyntaxLines kSyntax = {kSyntaxText, 2};
 int main(int argc, char** argv) {
     library_startup(argc, argv);
     const RangeParams params = parse_range_params(kSyntax, kBanner);
-    line_loop(kBanner, nullptr, 0, [&](const Text255& line, const Text255*) {
-        return text_slice(line, params.start_pos, params.count);
+    line_loop_in_place(kBanner, nullptr, 0, [&](const Text255& line, const Text255*, unsigned char* dst) {
+        // The count characters from the start position on; fewer at the line's end.
+        const unsigned from = params.start_pos - 1;
+        if (from >= line.len) return 0u;
+        const unsigned rest = line.len - from;
+        unsigned len = 0;
+        put_run(dst, len, &line.ch[from], params.count < rest ? params.count : rest, kTextMax - from);
+        return len;
     });
     finish_program(kBanner);
 }
