@@ -311,56 +311,92 @@ Text255 repeat_char(unsigned n, unsigned char c) {
 
 bool is_single_char(const Text255& text) { return text.len == 1; }
 
+namespace {
+
+// Calls found(at) for each occurrence of sought in scan that starts at offset from or
+// later, left to right (offsets count from 0); the search resumes behind each
+// occurrence, so they never overlap, and an empty sought is found nowhere. Stops early
+// when found returns false.
+template <class Found>
+void find_each(const Text255& scan, const Text255& sought, unsigned from, Found&& found) {
+    const unsigned k = sought.len;
+    if (k == 0 || k > scan.len) return;
+    const unsigned last_start = scan.len - k;
+    const unsigned char first = sought.ch[0];
+    const unsigned char last = sought.ch[k - 1];
+    const unsigned middle = k > 2 ? k - 2 : 0;  // the bytes between the first and the last
+    unsigned rest = from;  // the first start not before from or inside an occurrence found
+    // The starts among the sixteen from i on where both the first and the last byte of
+    // the search text match, read as two blocks k - 1 apart within the text's storage.
+    auto block_hits = [&](unsigned i) {
+        unsigned hits = match_mask16(&scan.ch[i], first, first) &
+                        match_mask16(&scan.ch[i + k - 1], last, last);
+        if (last_start - i < 15) hits &= (2u << (last_start - i)) - 1;
+        return hits;
+    };
+    // Looks at the starts of hits in the block from i on, dropping those inside the last
+    // occurrence; false when found stopped the search.
+    auto take = [&](unsigned i, unsigned hits) {
+        if (rest > i) {
+            if (rest >= i + 16) return true;
+            hits &= 0xFFFFu << (rest - i);
+        }
+        while (hits != 0) {
+            const unsigned at = i + lowest_bit(hits);
+            hits &= hits - 1;
+            if (compare_block(&sought.ch[1], &scan.ch[at + 1], middle) != 0) continue;
+            if (!found(at)) return false;
+            rest = at + k;
+            if (rest >= i + 16) break;
+            hits &= 0xFFFFu << (rest - i);
+        }
+        return true;
+    };
+    if (k > kTextMax - 15) {
+        // A search text this long has few starts: one at a time.
+        for (unsigned i = from; i <= last_start; ++i) {
+            if (i >= rest && scan.ch[i] == first && compare_block(sought.ch, &scan.ch[i], k) == 0) {
+                if (!found(i)) return;
+                rest = i + k;
+            }
+        }
+        return;
+    }
+    // Sixteen starts a step, while both blocks lie within the storage.
+    const unsigned last_block = kTextMax - 15 - k;  // the last start whose blocks fit
+    unsigned i = from & ~15u;
+    for (; i <= last_block && i <= last_start; i += 16) {
+        const unsigned hits = block_hits(i);
+        if (hits != 0 && !take(i, hits)) return;
+    }
+    // The starts left are covered by the block that ends at the storage's end; those
+    // it shares with the last step are dropped.
+    if (i <= last_start) take(last_block, block_hits(last_block) & 0xFFFFu << (i - last_block));
+}
+
+}  // namespace
+
 unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& scan,
                       const Text255& sought, const Text255& replace) {
     const unsigned k = sought.len;
     unsigned len = 0;
-    unsigned rest = 0;  // offset of the first byte of line not yet copied
-    if (k != 0 && k <= line.len) {
-        const unsigned last_start = line.len - k;
-        const unsigned char first = sought.ch[0];
-        const unsigned char last = sought.ch[k - 1];
-        const unsigned middle = k > 2 ? k - 2 : 0;  // the bytes between the first and the last
-        // One pass over the starts, sixteen a step: a start is looked at only where both
-        // the first and the last byte of the search text match, read as two blocks k - 1
-        // apart within the text's storage. Starts inside the last match are dropped.
-        // The blocks end before the start i + k + 15 > 255 would read past the storage.
-        const unsigned blocks_end = k > kTextMax - 15 ? 0 : kTextMax - 14 - k;
-        const unsigned stop = last_start < blocks_end ? last_start + 1 : blocks_end;
-        unsigned i = 0;
-        for (; i < stop; i += 16) {
-            unsigned hits = match_mask16(&scan.ch[i], first, first) &
-                            match_mask16(&scan.ch[i + k - 1], last, last);
-            if (last_start - i < 15) hits &= (2u << (last_start - i)) - 1;
-            if (hits == 0) continue;
-            if (rest > i) {
-                if (rest >= i + 16) continue;
-                hits &= 0xFFFFu << (rest - i);
-            }
-            while (hits != 0) {
-                const unsigned at = i + lowest_bit(hits);
-                hits &= hits - 1;
-                if (compare_block(&sought.ch[1], &scan.ch[at + 1], middle) != 0) continue;
-                put_run(dst, len, &line.ch[rest], at - rest, kTextMax - rest);
-                put_run(dst, len, replace.ch, replace.len, kTextMax);
-                rest = at + k;
-                if (len >= kTextMax) return kTextMax;
-                if (rest >= i + 16) break;
-                hits &= 0xFFFFu << (rest - i);
-            }
-        }
-        // The starts whose blocks would pass the storage's end, one at a time.
-        if (i < rest) i = rest;
-        for (; i <= last_start && len < kTextMax; ++i) {
-            if (scan.ch[i] == first && compare_block(sought.ch, &scan.ch[i], k) == 0) {
-                put_run(dst, len, &line.ch[rest], i - rest, kTextMax - rest);
-                put_run(dst, len, replace.ch, replace.len, kTextMax);
-                rest = i + k;
-                i = rest - 1;
-            }
-        }
+    if (k == replace.len) {
+        // A replacement of the same length: the line as it stands, each occurrence
+        // overwritten where it is. Nothing moves and the length stays.
+        put_text_from(dst, len, line);
+        find_each(scan, sought, 0, [&](unsigned at) {
+            copy_text_bytes(dst + at, replace.ch, k);
+            return true;
+        });
+        return len;
     }
-    if (rest < line.len) put_run(dst, len, &line.ch[rest], line.len - rest, kTextMax - rest);
+    unsigned rest = 0;  // offset of the first byte of line not yet copied
+    find_each(scan, sought, 0, [&](unsigned at) {
+        put_run(dst, len, &line.ch[rest], at - rest, kTextMax - rest);
+        put_run(dst, len, replace.ch, replace.len, kTextMax);
+        rest = at + k;
+        return len < kTextMax;
+    });
+    put_text_from(dst, len, line, rest);
     return len;
 }
-

@@ -146,6 +146,7 @@ TEST(Strings, ReplaceAtBlockEdgesAndEveryLength) {
                 line.replace(at, k, sought);
                 check_replace(line, sought, "R");
                 check_replace(line, sought, "");
+                check_replace(line, sought, std::string(k, 'S'));  // the same length
                 // A partial match (first and last byte right, a middle byte wrong) there.
                 if (k >= 3) {
                     std::string near = line;
@@ -160,8 +161,19 @@ TEST(Strings, ReplaceAtBlockEdgesAndEveryLength) {
         check_replace(std::string(len, 'a'), "b", std::string(255, 'L'));
         check_replace(std::string(len, 'a'), "", "L");
     }
+    // Search texts too long for the 16-byte steps, at every place in a full text, and
+    // a match in the last starts, which the final overlapping block covers.
+    for (unsigned k : {225u, 240u, 241u, 250u, 255u}) {
+        for (unsigned at = 0; at + k <= 255; ++at) {
+            std::string line(255, 'x');
+            line.replace(at, k, std::string(k - 1, 'q') + "z");
+            check_replace(line, std::string(k - 1, 'q') + "z", "R");
+            check_replace(line, std::string(k - 1, 'q') + "z", std::string(k, 'S'));
+        }
+    }
     // Overlapping candidates: the scan resumes behind each match.
     check_replace("aaaaa", "aa", "b");
+    check_replace("aaaaa", "aa", "bb");
     check_replace(std::string(40, 'a'), "aaa", "X");
     check_replace("abababa", "aba", "-");
     // Every byte value as the first and the last byte of the search text.
@@ -205,6 +217,15 @@ TEST(Strings, Searching) {
     EXPECT_EQ(find_first(T("b"), T("abcab"), 5), 5u);
     std::string line(255, 'a');
     EXPECT_EQ(find_first(T("a"), T(line), 255), 255u);
+    // Every start position against every place of a match, near the text's end too.
+    for (unsigned at = 200; at < 254; ++at) {
+        std::string t(255, 'a');
+        t[at] = 'x';
+        t[at + 1] = 'y';
+        for (unsigned from = 1; from <= 255; ++from) {
+            EXPECT_EQ(find_first(T("xy"), T(t), from), from <= at + 1 ? at + 1 : 0u) << at << " " << from;
+        }
+    }
     EXPECT_EQ(find_last(T("a"), T(line)), 255u);
 
     const unsigned char abc[] = {'a', 'b', 'c', 'b'};
