@@ -376,6 +376,114 @@ void find_each(const Text255& scan, const Text255& sought, unsigned from, Found&
 
 }  // namespace
 
+namespace {
+
+#if defined(__GNUC__) && defined(__SSE2__)
+// True when two occurrences of t can overlap: a proper beginning of t is also its end.
+bool overlaps_itself(const Text255& t) {
+    for (unsigned n = 1; n < t.len; ++n) {
+        if (compare_block(t.ch, &t.ch[t.len - n], n) == 0) return true;
+    }
+    return false;
+}
+
+// The lanes J places behind the lanes set in cur, those of before carried over:
+// bytes 16 - J to 15 of before, then bytes 0 to 15 - J of cur.
+template <unsigned J>
+[[gnu::target("ssse3")]] inline Bytes16 lanes_behind(Bytes16 cur, Bytes16 before) {
+    if constexpr (J == 0) {
+        return cur;
+    } else {
+        return reinterpret_cast<Bytes16>(__builtin_ia32_palignr128(
+            reinterpret_cast<Words2>(cur), reinterpret_cast<Words2>(before), (16 - J) * 8));
+    }
+}
+
+// Sets the lanes of out that are the J-th to the K - 1-th byte of an occurrence to the
+// bytes of put.
+template <unsigned J, unsigned K>
+[[gnu::target("ssse3")]] inline void put_lanes(Bytes16& out, Bytes16 cur, Bytes16 before,
+                                               const Bytes16* put) {
+    if constexpr (J < K) {
+        const Bytes16 lanes = lanes_behind<J>(cur, before);
+        out = (out & ~lanes) | (lanes & put[J]);
+        put_lanes<J + 1, K>(out, cur, before, put);
+    }
+}
+
+// Writes line to dst with every occurrence of sought (K bytes, K <= 8, not overlapping
+// itself, found in scan) replaced by replace, of the same length, sixteen bytes a step
+// and without a branch on the bytes. The lanes where sought
+// stands whole mark the starts; a byte is the J-th of an occurrence where the start
+// lies J lanes before it, in this block or the last.
+template <unsigned K>
+[[gnu::target("ssse3")]] void overwrite_blocks(unsigned char* dst, const Text255& line,
+                                               const Text255& scan, const Text255& sought,
+                                               const Text255& replace) {
+    const Bytes16 kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    Bytes16 want[K], put[K];
+    for (unsigned j = 0; j < K; ++j) {
+        want[j] = Bytes16{} + static_cast<char>(sought.ch[j]);
+        put[j] = Bytes16{} + static_cast<char>(replace.ch[j]);
+    }
+    const unsigned last_start = scan.len - K;
+    const unsigned last_block = kTextMax - 15 - K;  // the last start whose blocks fit
+    auto starts = [&](unsigned i) {
+        Bytes16 all = ~Bytes16{};
+        for (unsigned j = 0; j < K; ++j) {
+            Bytes16 v;
+            copy_bytes(reinterpret_cast<unsigned char*>(&v), &scan.ch[i + j], 16);
+            all &= v == want[j];
+        }
+        return all;
+    };
+    Bytes16 before = {};  // the starts of the last block
+    for (unsigned i = 0; i < scan.len; i += 16) {
+        Bytes16 cur = {};
+        if (i <= last_start) {
+            if (i <= last_block) {
+                cur = starts(i);
+            } else {
+                // Past the last block that fits, the one that ends at the storage's end,
+                // its lanes moved down by the distance.
+                const Bytes16 from = kIota + static_cast<char>(i - last_block);
+                cur = __builtin_ia32_pshufb128(starts(last_block), from | ((from > 15) & static_cast<char>(-128)));
+            }
+            if (last_start - i < 15) cur &= kIota <= static_cast<char>(last_start - i);
+        }
+        Bytes16 out;
+        if (i + 16 <= kTextMax) {
+            copy_bytes(reinterpret_cast<unsigned char*>(&out), &line.ch[i], 16);
+        } else {
+            // The line's last block passes its storage: its bytes go through dst.
+            copy_text_bytes(dst + i, &line.ch[i], line.len - i);
+            copy_bytes(reinterpret_cast<unsigned char*>(&out), dst + i, 16);
+        }
+        put_lanes<0, K>(out, cur, before, put);
+        copy_bytes(dst + i, reinterpret_cast<const unsigned char*>(&out), 16);
+        before = cur;
+    }
+}
+
+// overwrite_blocks for a search text of k bytes; false for a length it does not take.
+bool overwrite_all(unsigned char* dst, const Text255& line, const Text255& scan,
+                   const Text255& sought, const Text255& replace) {
+    switch (sought.len) {
+        case 1: overwrite_blocks<1>(dst, line, scan, sought, replace); return true;
+        case 2: overwrite_blocks<2>(dst, line, scan, sought, replace); return true;
+        case 3: overwrite_blocks<3>(dst, line, scan, sought, replace); return true;
+        case 4: overwrite_blocks<4>(dst, line, scan, sought, replace); return true;
+        case 5: overwrite_blocks<5>(dst, line, scan, sought, replace); return true;
+        case 6: overwrite_blocks<6>(dst, line, scan, sought, replace); return true;
+        case 7: overwrite_blocks<7>(dst, line, scan, sought, replace); return true;
+        case 8: overwrite_blocks<8>(dst, line, scan, sought, replace); return true;
+        default: return false;
+    }
+}
+#endif
+
+}  // namespace
+
 unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& scan,
                       const Text255& sought, const Text255& replace) {
     const unsigned k = sought.len;
@@ -383,6 +491,12 @@ unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& sc
     if (k == replace.len) {
         // A replacement of the same length: the line as it stands, each occurrence
         // overwritten where it is. Nothing moves and the length stays.
+#if defined(__GNUC__) && defined(__SSE2__)
+        if (k <= line.len && have_shuffle() && !overlaps_itself(sought) &&
+            overwrite_all(dst, line, scan, sought, replace)) {
+            return line.len;
+        }
+#endif
         put_text_from(dst, len, line);
         find_each(scan, sought, 0, [&](unsigned at) {
             copy_text_bytes(dst + at, replace.ch, k);

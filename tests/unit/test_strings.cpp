@@ -124,7 +124,10 @@ std::string model_replace(const std::string& line, const std::string& sought,
 void check_replace(const std::string& line, const std::string& sought, const std::string& replace) {
     unsigned char out[255 + kTextSlack + 16];
     std::fill(std::begin(out), std::end(out), 0xEE);
-    const Text255 l = T(line), s = T(sought), r = T(replace);
+    Text255 l = T(line);
+    const Text255 s = T(sought), r = T(replace);
+    // The storage behind the line holds what would complete a match there.
+    for (unsigned i = l.len; i < kTextMax; ++i) l.ch[i] = sought.empty() ? 'x' : sought.back();
     const unsigned n = replace_into(out, l, l, s, r);
     ASSERT_EQ(std::string(reinterpret_cast<const char*>(out), n),
               model_replace(S(l), S(s), S(r)))
@@ -171,6 +174,13 @@ TEST(Strings, ReplaceAtBlockEdgesAndEveryLength) {
             check_replace(line, std::string(k - 1, 'q') + "z", std::string(k, 'S'));
         }
     }
+    // A line that ends in all but the last byte of the search text, at every length.
+    for (unsigned k = 2; k <= 9; ++k) {
+        const std::string sought = std::string(k - 1, 'q') + "z";
+        for (unsigned len = k - 1; len <= 255; ++len) {
+            check_replace(std::string(len - (k - 1), 'x') + sought.substr(0, k - 1), sought, std::string(k, 'S'));
+        }
+    }
     // Overlapping candidates: the scan resumes behind each match.
     check_replace("aaaaa", "aa", "b");
     check_replace("aaaaa", "aa", "bb");
@@ -182,6 +192,8 @@ TEST(Strings, ReplaceAtBlockEdgesAndEveryLength) {
     for (unsigned c = 0; c < 256; ++c) {
         std::string sought(1, static_cast<char>(c));
         check_replace(all, sought, "XY");
+        check_replace(all, sought, "X");
+        check_replace(all + all, sought + static_cast<char>(((c + 1) * 11 + 5) & 0xFF), "YZ");
         check_replace(all + all, sought + static_cast<char>(((c + 1) * 11 + 5) & 0xFF), "");
         check_replace(all, sought + "\x01" + static_cast<char>(255 - c), "12345");
     }
