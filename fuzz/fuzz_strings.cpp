@@ -144,6 +144,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const unsigned m = replace_into(room.get(), ta, ta, T(sought), tb);
         expect_equal(std::string(reinterpret_cast<char*>(room.get()), m), ref_replace(line, sought, b),
                      "replace_into", input);
+        // A replacement of the same length, on the speed paths the input picks.
+        const std::string same = (b + sought).substr(0, sought.size());
+        constexpr unsigned kPaths[] = {0, kShufflePath, kShufflePath | kWideVectorPath};
+        allow_speed_paths(kPaths[count % 3]);
+        const unsigned e = replace_into(room.get(), ta, ta, T(sought), T(same));
+        allow_speed_paths(kShufflePath | kWideVectorPath);
+        expect_equal(std::string(reinterpret_cast<char*>(room.get()), e), ref_replace(line, sought, same),
+                     "replace_into, same length", input);
     }
     expect_equal(S(pad_left(ta, width, uc)), ref_pad_left(a, width, c), "pad_left", input);
     expect_equal(S(pad_right(ta, width, uc)), ref_pad_right(a, width, c), "pad_right", input);

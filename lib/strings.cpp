@@ -159,6 +159,8 @@ constexpr PackTable kPack = make_pack_table();
 
 typedef char Bytes16 __attribute__((vector_size(16)));
 typedef long long Words2 __attribute__((vector_size(16)));
+typedef char Bytes32 __attribute__((vector_size(32)));
+typedef long long Words4 __attribute__((vector_size(32)));
 
 // The kept bytes of the 16 at src (removed: the pattern m) written to dst, each half
 // packed by the one byte shuffle and stored as 8 bytes; returns how many are kept.
@@ -217,17 +219,33 @@ typedef long long Words2 __attribute__((vector_size(16)));
 
 // Asks the processor once. __builtin_cpu_init fills the answer itself, so nothing
 // depends on start-up code of the compiler's library having run first.
-bool have_shuffle() {
+unsigned g_allowed_speed_paths = kShufflePath | kWideVectorPath;
+
+// The speed paths this processor has (kShufflePath: SSSE3, kWideVectorPath: AVX2)
+// among those allowed.
+unsigned processor_features() {
     static int have = -1;  // constant-initialised: no guard, no start-up code
     if (have < 0) {
         __builtin_cpu_init();
-        have = __builtin_cpu_supports("ssse3") ? 1 : 0;
+        have = (__builtin_cpu_supports("ssse3") ? kShufflePath : 0) |
+               (__builtin_cpu_supports("avx2") ? kWideVectorPath : 0);
     }
-    return have != 0;
+    return static_cast<unsigned>(have) & g_allowed_speed_paths;
 }
+
+bool have_shuffle() { return (processor_features() & kShufflePath) != 0; }
+bool have_wide_vectors() { return (processor_features() & kWideVectorPath) != 0; }
 #endif
 
 }  // namespace
+
+void allow_speed_paths(unsigned paths) {
+#if defined(__GNUC__) && defined(__SSE2__)
+    g_allowed_speed_paths = paths;
+#else
+    (void)paths;
+#endif
+}
 
 unsigned remove_char_into(unsigned char* dst, const Text255& text, unsigned char c) {
     unsigned n = 0;
@@ -411,34 +429,64 @@ template <unsigned J, unsigned K>
     }
 }
 
+// put_lanes for 32 lanes: later holds the last half of the block before and the first
+// half of this one.
+template <unsigned J, unsigned K>
+[[gnu::target("avx2")]] inline void put_wide_lanes(Bytes32& out, Bytes32 cur, Words4 later,
+                                                   const Bytes32* put) {
+    if constexpr (J < K) {
+        Bytes32 lanes = cur;
+        if constexpr (J > 0) {
+            lanes = reinterpret_cast<Bytes32>(
+                __builtin_ia32_palignr256(reinterpret_cast<Words4>(cur), later, (16 - J) * 8));
+        }
+        out = (out & ~lanes) | (lanes & put[J]);
+        put_wide_lanes<J + 1, K>(out, cur, later, put);
+    }
+}
+
 // Writes line to dst with every occurrence of sought (K bytes, K <= 8, not overlapping
 // itself, found in scan) replaced by replace, of the same length, sixteen bytes a step
 // and without a branch on the bytes. The lanes where sought
 // stands whole mark the starts; a byte is the J-th of an occurrence where the start
 // lies J lanes before it, in this block or the last.
 template <unsigned K>
-[[gnu::target("ssse3")]] void overwrite_blocks(unsigned char* dst, const Text255& line,
-                                               const Text255& scan, const Text255& sought,
-                                               const Text255& replace) {
-    const Bytes16 kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    Bytes16 want[K], put[K];
+struct Overwrite {
+    Bytes16 want[K];  // the bytes of sought, each in every lane
+    Bytes16 put[K];   // the bytes of replace, each in every lane
+};
+
+template <unsigned K>
+[[gnu::target("ssse3")]] inline Overwrite<K> overwrite_lanes(const Text255& sought,
+                                                            const Text255& replace) {
+    Overwrite<K> o;
     for (unsigned j = 0; j < K; ++j) {
-        want[j] = Bytes16{} + static_cast<char>(sought.ch[j]);
-        put[j] = Bytes16{} + static_cast<char>(replace.ch[j]);
+        o.want[j] = Bytes16{} + static_cast<char>(sought.ch[j]);
+        o.put[j] = Bytes16{} + static_cast<char>(replace.ch[j]);
     }
-    const unsigned last_start = scan.len - K;
+    return o;
+}
+
+// The blocks of sixteen from i on (a multiple of 16), before holding the starts of the
+// block before i.
+template <unsigned K>
+[[gnu::target("ssse3")]] inline void overwrite_from(unsigned i, Bytes16 before, unsigned char* dst,
+                                                    const Text255& line, const Text255& scan,
+                                                    const Overwrite<K>& o) {
+    const Bytes16 kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const unsigned len = scan.len;  // read once: the stores to dst could change it
+    const unsigned last_start = len - K;
     const unsigned last_block = kTextMax - 15 - K;  // the last start whose blocks fit
-    auto starts = [&](unsigned i) {
+    auto starts = [&](unsigned at) {
         Bytes16 all = ~Bytes16{};
         for (unsigned j = 0; j < K; ++j) {
             Bytes16 v;
-            copy_bytes(reinterpret_cast<unsigned char*>(&v), &scan.ch[i + j], 16);
-            all &= v == want[j];
+            copy_bytes(reinterpret_cast<unsigned char*>(&v), &scan.ch[at + j], 16);
+            all &= v == o.want[j];
         }
         return all;
     };
-    Bytes16 before = {};  // the starts of the last block
-    for (unsigned i = 0; i < scan.len; i += 16) {
+    for (; i < len; i += 16) {
         Bytes16 cur = {};
         if (i <= last_start) {
             if (i <= last_block) {
@@ -456,27 +504,72 @@ template <unsigned K>
             copy_bytes(reinterpret_cast<unsigned char*>(&out), &line.ch[i], 16);
         } else {
             // The line's last block passes its storage: its bytes go through dst.
-            copy_text_bytes(dst + i, &line.ch[i], line.len - i);
+            copy_text_bytes(dst + i, &line.ch[i], len - i);
             copy_bytes(reinterpret_cast<unsigned char*>(&out), dst + i, 16);
         }
-        put_lanes<0, K>(out, cur, before, put);
+        put_lanes<0, K>(out, cur, before, o.put);
         copy_bytes(dst + i, reinterpret_cast<const unsigned char*>(&out), 16);
         before = cur;
     }
 }
 
+template <unsigned K>
+[[gnu::target("ssse3")]] void overwrite_blocks(unsigned char* dst, const Text255& line,
+                                               const Text255& scan, const Text255& sought,
+                                               const Text255& replace) {
+    overwrite_from<K>(0, Bytes16{}, dst, line, scan, overwrite_lanes<K>(sought, replace));
+}
+
+// The same with 32 bytes a step while a block's starts all count and its reads fit the
+// storage; the rest as above.
+template <unsigned K>
+[[gnu::target("avx2")]] void overwrite_wide_blocks(unsigned char* dst, const Text255& line,
+                                                   const Text255& scan, const Text255& sought,
+                                                   const Text255& replace) {
+    const Overwrite<K> o = overwrite_lanes<K>(sought, replace);
+    Bytes32 want[K], put[K];
+    for (unsigned j = 0; j < K; ++j) {
+        want[j] = Bytes32{} + static_cast<char>(sought.ch[j]);
+        put[j] = Bytes32{} + static_cast<char>(replace.ch[j]);
+    }
+    const unsigned last_start = scan.len - K;
+    Bytes32 before = {};
+    unsigned i = 0;
+    for (; i + 31 <= last_start && i + 31 + K <= kTextMax; i += 32) {
+        Bytes32 cur = ~Bytes32{};
+        for (unsigned j = 0; j < K; ++j) {
+            Bytes32 v;
+            copy_bytes(reinterpret_cast<unsigned char*>(&v), &scan.ch[i + j], 32);
+            cur &= v == want[j];
+        }
+        Bytes32 out;
+        copy_bytes(reinterpret_cast<unsigned char*>(&out), &line.ch[i], 32);
+        // The starts of this block one half later, the last half of before first: each
+        // 16-byte half then shifts in the bytes its lanes need from the one before it.
+        const Words4 later = __builtin_ia32_permti256(reinterpret_cast<Words4>(before),
+                                                      reinterpret_cast<Words4>(cur), 0x21);
+        put_wide_lanes<0, K>(out, cur, later, put);
+        copy_bytes(dst + i, reinterpret_cast<const unsigned char*>(&out), 32);
+        before = cur;
+    }
+    Bytes16 half;
+    copy_bytes(reinterpret_cast<unsigned char*>(&half), reinterpret_cast<const unsigned char*>(&before) + 16, 16);
+    overwrite_from<K>(i, half, dst, line, scan, o);
+}
+
 // overwrite_blocks for a search text of k bytes; false for a length it does not take.
 bool overwrite_all(unsigned char* dst, const Text255& line, const Text255& scan,
                    const Text255& sought, const Text255& replace) {
+    const bool wide = have_wide_vectors();
     switch (sought.len) {
-        case 1: overwrite_blocks<1>(dst, line, scan, sought, replace); return true;
-        case 2: overwrite_blocks<2>(dst, line, scan, sought, replace); return true;
-        case 3: overwrite_blocks<3>(dst, line, scan, sought, replace); return true;
-        case 4: overwrite_blocks<4>(dst, line, scan, sought, replace); return true;
-        case 5: overwrite_blocks<5>(dst, line, scan, sought, replace); return true;
-        case 6: overwrite_blocks<6>(dst, line, scan, sought, replace); return true;
-        case 7: overwrite_blocks<7>(dst, line, scan, sought, replace); return true;
-        case 8: overwrite_blocks<8>(dst, line, scan, sought, replace); return true;
+        case 1: wide ? overwrite_wide_blocks<1>(dst, line, scan, sought, replace) : overwrite_blocks<1>(dst, line, scan, sought, replace); return true;
+        case 2: wide ? overwrite_wide_blocks<2>(dst, line, scan, sought, replace) : overwrite_blocks<2>(dst, line, scan, sought, replace); return true;
+        case 3: wide ? overwrite_wide_blocks<3>(dst, line, scan, sought, replace) : overwrite_blocks<3>(dst, line, scan, sought, replace); return true;
+        case 4: wide ? overwrite_wide_blocks<4>(dst, line, scan, sought, replace) : overwrite_blocks<4>(dst, line, scan, sought, replace); return true;
+        case 5: wide ? overwrite_wide_blocks<5>(dst, line, scan, sought, replace) : overwrite_blocks<5>(dst, line, scan, sought, replace); return true;
+        case 6: wide ? overwrite_wide_blocks<6>(dst, line, scan, sought, replace) : overwrite_blocks<6>(dst, line, scan, sought, replace); return true;
+        case 7: wide ? overwrite_wide_blocks<7>(dst, line, scan, sought, replace) : overwrite_blocks<7>(dst, line, scan, sought, replace); return true;
+        case 8: wide ? overwrite_wide_blocks<8>(dst, line, scan, sought, replace) : overwrite_blocks<8>(dst, line, scan, sought, replace); return true;
         default: return false;
     }
 }

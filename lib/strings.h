@@ -198,6 +198,14 @@ Text255 remove_char(const Text255& text, unsigned char c);
 // returns how many.
 unsigned remove_char_into(unsigned char* dst, const Text255& text, unsigned char c);
 
+// The processor-specific speed paths of remove_char_into and replace_into, used where
+// the processor has them: the byte shuffle (SSSE3) and 32-byte vectors (AVX2). All are
+// allowed unless a test limits them, to run the plain paths that other processors take;
+// the results are the same.
+constexpr unsigned kShufflePath = 1;
+constexpr unsigned kWideVectorPath = 2;
+void allow_speed_paths(unsigned paths);
+
 // line with every occurrence of sought in scan (line itself, or a copy of the same
 // length with its letter case folded) replaced by replace, left to right, written to
 // dst (room for 255 bytes and kTextSlack behind them); returns the result's length, at most

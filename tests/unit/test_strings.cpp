@@ -9,6 +9,15 @@
 
 namespace {
 
+// Each set of the speed paths: none (the plain code), the shuffle, and all.
+constexpr unsigned kEverySpeedPath[] = {0, kShufflePath, kShufflePath | kWideVectorPath};
+
+// Limits the speed paths for as long as it lives.
+struct SpeedPaths {
+    explicit SpeedPaths(unsigned paths) { allow_speed_paths(paths); }
+    ~SpeedPaths() { allow_speed_paths(kShufflePath | kWideVectorPath); }
+};
+
 TEST(Strings, TextIsCutAt255) {
     Text255 t = T(std::string(300, 'x'));
     EXPECT_EQ(t.len, 255);
@@ -65,14 +74,17 @@ TEST(Strings, RemoveCharEveryPatternOfABlockAtEveryLength) {
         return want;
     };
     auto check = [&](const std::string& text, char c) {
-        unsigned char out[255 + kTextSlack + 16];
-        std::fill(std::begin(out), std::end(out), 0xEE);
-        Text255 t = T(text);
-        const unsigned n = remove_char_into(out, t, static_cast<unsigned char>(c));
-        const std::string want = model(text.substr(0, 255), c);
-        ASSERT_EQ(std::string(reinterpret_cast<const char*>(out), n), want) << text;
-        for (unsigned i = 255 + kTextSlack; i < sizeof out; ++i) ASSERT_EQ(out[i], 0xEE) << "written at " << i;
-        ASSERT_EQ(S(remove_char(t, static_cast<unsigned char>(c))), want) << text;
+        for (unsigned paths : kEverySpeedPath) {
+            SpeedPaths only(paths);
+            unsigned char out[255 + kTextSlack + 16];
+            std::fill(std::begin(out), std::end(out), 0xEE);
+            Text255 t = T(text);
+            const unsigned n = remove_char_into(out, t, static_cast<unsigned char>(c));
+            const std::string want = model(text.substr(0, 255), c);
+            ASSERT_EQ(std::string(reinterpret_cast<const char*>(out), n), want) << text << " paths " << paths;
+            for (unsigned i = 255 + kTextSlack; i < sizeof out; ++i) ASSERT_EQ(out[i], 0xEE) << "written at " << i;
+            ASSERT_EQ(S(remove_char(t, static_cast<unsigned char>(c))), want) << text;
+        }
     };
     for (unsigned pattern = 0; pattern < 256; ++pattern) {
         for (unsigned at : {0u, 8u, 16u, 40u, 232u, 240u, 247u}) {
@@ -121,7 +133,8 @@ std::string model_replace(const std::string& line, const std::string& sought,
     return out.substr(0, 255);
 }
 
-void check_replace(const std::string& line, const std::string& sought, const std::string& replace) {
+void check_replace_once(const std::string& line, const std::string& sought, const std::string& replace,
+                        unsigned paths) {
     unsigned char out[255 + kTextSlack + 16];
     std::fill(std::begin(out), std::end(out), 0xEE);
     Text255 l = T(line);
@@ -132,8 +145,16 @@ void check_replace(const std::string& line, const std::string& sought, const std
     ASSERT_EQ(std::string(reinterpret_cast<const char*>(out), n),
               model_replace(S(l), S(s), S(r)))
         << "line " << line.size() << " \"" << line << "\" sought \"" << sought << "\" replace "
-        << replace.size();
+        << replace.size() << " paths " << paths;
     for (unsigned i = 255 + kTextSlack; i < sizeof out; ++i) ASSERT_EQ(out[i], 0xEE) << "written at " << i;
+}
+
+// replace_into on every speed path this processor has, and on the plain one.
+void check_replace(const std::string& line, const std::string& sought, const std::string& replace) {
+    for (unsigned paths : kEverySpeedPath) {
+        SpeedPaths only(paths);
+        check_replace_once(line, sought, replace, paths);
+    }
 }
 
 TEST(Strings, ReplaceAtBlockEdgesAndEveryLength) {
