@@ -217,6 +217,7 @@ typedef long long Words4 __attribute__((vector_size(32)));
     return n;
 }
 
+
 // Asks the processor once. __builtin_cpu_init fills the answer itself, so nothing
 // depends on start-up code of the compiler's library having run first.
 unsigned g_allowed_speed_paths = kShufflePath | kWideVectorPath;
@@ -405,16 +406,24 @@ bool overlaps_itself(const Text255& t) {
     return false;
 }
 
-// The lanes J places behind the lanes set in cur, those of before carried over:
-// bytes 16 - J to 15 of before, then bytes 0 to 15 - J of cur.
-template <unsigned J>
-[[gnu::target("ssse3")]] inline Bytes16 lanes_behind(Bytes16 cur, Bytes16 before) {
-    if constexpr (J == 0) {
-        return cur;
-    } else {
-        return reinterpret_cast<Bytes16>(__builtin_ia32_palignr128(
-            reinterpret_cast<Words2>(cur), reinterpret_cast<Words2>(before), (16 - J) * 8));
-    }
+// The offsets of a vector's lanes, as a pack of template arguments.
+template <unsigned... T>
+struct LaneOffsets {};
+using Lanes16 = LaneOffsets<0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15>;
+using Lanes32 = LaneOffsets<0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                            20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31>;
+
+// The lanes J places behind the lanes set in cur, those of before carried over: the
+// last J lanes of before, then all but the last J of cur. One shuffle of the two,
+// which the compiler makes from its own instructions.
+template <unsigned J, unsigned... T>
+[[gnu::target("ssse3")]] inline Bytes16 lanes_behind(Bytes16 cur, Bytes16 before, LaneOffsets<T...>) {
+    return __builtin_shufflevector(cur, before, (T < J ? 32 - J + T : T - J)...);
+}
+
+template <unsigned J, unsigned... T>
+[[gnu::target("avx2")]] inline Bytes32 lanes_behind(Bytes32 cur, Bytes32 before, LaneOffsets<T...>) {
+    return __builtin_shufflevector(cur, before, (T < J ? 64 - J + T : T - J)...);
 }
 
 // Sets the lanes of out that are the J-th to the K - 1-th byte of an occurrence to the
@@ -423,37 +432,28 @@ template <unsigned J, unsigned K>
 [[gnu::target("ssse3")]] inline void put_lanes(Bytes16& out, Bytes16 cur, Bytes16 before,
                                                const Bytes16* put) {
     if constexpr (J < K) {
-        const Bytes16 lanes = lanes_behind<J>(cur, before);
+        const Bytes16 lanes = lanes_behind<J>(cur, before, Lanes16{});
         out = (out & ~lanes) | (lanes & put[J]);
         put_lanes<J + 1, K>(out, cur, before, put);
     }
 }
 
-// put_lanes for 32 lanes: later holds the last half of the block before and the first
-// half of this one.
+// put_lanes for 32 lanes.
 template <unsigned J, unsigned K>
-[[gnu::target("avx2")]] inline void put_wide_lanes(Bytes32& out, Bytes32 cur, Words4 later,
+[[gnu::target("avx2")]] inline void put_wide_lanes(Bytes32& out, Bytes32 cur, Bytes32 before,
                                                    const Bytes32* put) {
     if constexpr (J < K) {
-        Bytes32 lanes = cur;
-        if constexpr (J > 0) {
-            lanes = reinterpret_cast<Bytes32>(
-                __builtin_ia32_palignr256(reinterpret_cast<Words4>(cur), later, (16 - J) * 8));
-        }
+        const Bytes32 lanes = lanes_behind<J>(cur, before, Lanes32{});
         out = (out & ~lanes) | (lanes & put[J]);
-        put_wide_lanes<J + 1, K>(out, cur, later, put);
+        put_wide_lanes<J + 1, K>(out, cur, before, put);
     }
 }
 
-// Writes line to dst with every occurrence of sought (K bytes, K <= 8, not overlapping
-// itself, found in scan) replaced by replace, of the same length, sixteen bytes a step
-// and without a branch on the bytes. The lanes where sought
-// stands whole mark the starts; a byte is the J-th of an occurrence where the start
-// lies J lanes before it, in this block or the last.
+// The bytes of sought and of replace, each in every lane.
 template <unsigned K>
 struct Overwrite {
-    Bytes16 want[K];  // the bytes of sought, each in every lane
-    Bytes16 put[K];   // the bytes of replace, each in every lane
+    Bytes16 want[K];
+    Bytes16 put[K];
 };
 
 template <unsigned K>
@@ -467,8 +467,12 @@ template <unsigned K>
     return o;
 }
 
-// The blocks of sixteen from i on (a multiple of 16), before holding the starts of the
-// block before i.
+// Writes line to dst with every occurrence of sought (K bytes, K <= 8, not overlapping
+// itself, found in scan) replaced by replace, of the same length, sixteen bytes a step
+// and without a branch on the bytes. The lanes where sought stands whole mark the
+// starts; a byte is the J-th of an occurrence where the start lies J lanes before it,
+// in this block or the last. Begins at i (a multiple of 16), before holding the starts
+// of the block before i.
 template <unsigned K>
 [[gnu::target("ssse3")]] inline void overwrite_from(unsigned i, Bytes16 before, unsigned char* dst,
                                                     const Text255& line, const Text255& scan,
@@ -544,11 +548,7 @@ template <unsigned K>
         }
         Bytes32 out;
         copy_bytes(reinterpret_cast<unsigned char*>(&out), &line.ch[i], 32);
-        // The starts of this block one half later, the last half of before first: each
-        // 16-byte half then shifts in the bytes its lanes need from the one before it.
-        const Words4 later = __builtin_ia32_permti256(reinterpret_cast<Words4>(before),
-                                                      reinterpret_cast<Words4>(cur), 0x21);
-        put_wide_lanes<0, K>(out, cur, later, put);
+        put_wide_lanes<0, K>(out, cur, before, put);
         copy_bytes(dst + i, reinterpret_cast<const unsigned char*>(&out), 32);
         before = cur;
     }
@@ -557,20 +557,23 @@ template <unsigned K>
     overwrite_from<K>(i, half, dst, line, scan, o);
 }
 
-// overwrite_blocks for a search text of k bytes; false for a length it does not take.
+// overwrite_blocks, or overwrite_wide_blocks where the processor has AVX2, for a search
+// text of K to 8 bytes; false for a length they do not take.
+template <unsigned K = 1>
 bool overwrite_all(unsigned char* dst, const Text255& line, const Text255& scan,
                    const Text255& sought, const Text255& replace) {
-    const bool wide = have_wide_vectors();
-    switch (sought.len) {
-        case 1: wide ? overwrite_wide_blocks<1>(dst, line, scan, sought, replace) : overwrite_blocks<1>(dst, line, scan, sought, replace); return true;
-        case 2: wide ? overwrite_wide_blocks<2>(dst, line, scan, sought, replace) : overwrite_blocks<2>(dst, line, scan, sought, replace); return true;
-        case 3: wide ? overwrite_wide_blocks<3>(dst, line, scan, sought, replace) : overwrite_blocks<3>(dst, line, scan, sought, replace); return true;
-        case 4: wide ? overwrite_wide_blocks<4>(dst, line, scan, sought, replace) : overwrite_blocks<4>(dst, line, scan, sought, replace); return true;
-        case 5: wide ? overwrite_wide_blocks<5>(dst, line, scan, sought, replace) : overwrite_blocks<5>(dst, line, scan, sought, replace); return true;
-        case 6: wide ? overwrite_wide_blocks<6>(dst, line, scan, sought, replace) : overwrite_blocks<6>(dst, line, scan, sought, replace); return true;
-        case 7: wide ? overwrite_wide_blocks<7>(dst, line, scan, sought, replace) : overwrite_blocks<7>(dst, line, scan, sought, replace); return true;
-        case 8: wide ? overwrite_wide_blocks<8>(dst, line, scan, sought, replace) : overwrite_blocks<8>(dst, line, scan, sought, replace); return true;
-        default: return false;
+    if (sought.len == K) {
+        if (have_wide_vectors()) {
+            overwrite_wide_blocks<K>(dst, line, scan, sought, replace);
+        } else {
+            overwrite_blocks<K>(dst, line, scan, sought, replace);
+        }
+        return true;
+    }
+    if constexpr (K < 8) {
+        return overwrite_all<K + 1>(dst, line, scan, sought, replace);
+    } else {
+        return false;
     }
 }
 #endif
