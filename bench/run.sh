@@ -7,6 +7,15 @@ export LC_ALL=C
 BIN=$(cd "${1:-build/bin}" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
 LINES=${BENCH_LINES:-2000000}
+# Every command runs on one processor, the last this script may use: moved between
+# processors, whose load and clock differ, a program would be timed on another machine
+# each run. BENCH_CPU names another one.
+if [ -z "${BENCH_PINNED:-}" ] && command -v taskset >/dev/null 2>&1; then
+    cpus=$(taskset -pc $$ | sed 's/.*: //')
+    last=${cpus##*,}
+    export BENCH_PINNED=1
+    exec taskset -c "${BENCH_CPU:-${last##*-}}" bash "$0" "$@"
+fi
 RUNS=${BENCH_RUNS:-10}
 
 need() {
@@ -66,8 +75,8 @@ printf 'alpha=beta\r\n' > "$WORK/one.txt"
 # The yardstick: the least work a line filter can do (bench/floor.cpp).
 c++ -O2 -o "$WORK/floor" "$HERE/floor.cpp"
 
-# job | our command | peer commands, separated by ";;". Every row is one hyperfine run
-# of ours, each peer and the yardstick on the same input.
+# job | our command | peer commands, separated by ";;". Every row times ours, each peer
+# and the yardstick side by side on the same input.
 JOBS=(
     "TxWindow 5 10|$BIN/TxWindow 5 10|cut -b 5-14"
     "TxOmit 5 10|$BIN/TxOmit 5 10|cut -b 1-4,15-"
@@ -86,15 +95,36 @@ median_of() {  # the median time in seconds of command $2 in hyperfine's CSV $1
     awk -F, -v row="$2" 'NR == row + 1 { print $(NF - 4) }' "$1"
 }
 
+# side_by_side CSV COMMAND...: RUNS rounds, each one hyperfine run of every command in
+# turn after a first round of warm-up, so that the machine's changing load falls on all
+# of them alike; writes to CSV, in hyperfine's columns, the median of each command.
+side_by_side() {
+    local out=$1
+    shift
+    local round="$WORK/round.csv" all="$WORK/rounds.txt"
+    : > "$all"
+    hyperfine -i -w 1 -r 1 --style none "$@" > /dev/null
+    for ((r = 0; r < RUNS; r++)); do
+        hyperfine -i -r 1 --style none --export-csv "$round" "$@" > /dev/null
+        awk -F, 'NR > 1 { print NR - 1, $(NF - 4) }' "$round" >> "$all"
+    done
+    echo "command,mean,stddev,median,user,system,min,max" > "$out"
+    for ((c = 1; c <= $#; c++)); do
+        awk -v c="$c" '$1 == c { print $2 }' "$all" | sort -g |
+            awk -v c="$c" '{ t[NR] = $1 } END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; print c ",0,0," m ",0,0,0,0" }' >> "$out"
+    done
+}
+
 {
     echo "# Benchmark results"
     echo
-    echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'),"
+    echo "Machine: $(nproc --all) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), every command on one of them,"
     echo "$(uname -sr), $(date -u +%Y-%m-%d). Input: $LINES lines of 20 to 80 characters"
     echo "($(du -m "$WORK/lines.txt" | cut -f1) MB) and $((LINES / 8)) lines of 250 characters; output to /dev/null."
-    echo "Each row is one hyperfine run of $RUNS runs of ours, each peer and bench/floor.cpp"
-    echo "side by side; times are medians, and a ratio below 1.0 means ours is faster (0.9 to"
-    echo "1.1 is a draw). The peer is the fastest of those named."
+    echo "Each row is $RUNS rounds of one run of ours, of each peer and of bench/floor.cpp in"
+    echo "turn (hyperfine), so that the machine's changing load falls on all alike; times are"
+    echo "medians, and a ratio below 1.0 means ours is faster (0.9 to 1.1 is a draw). The peer"
+    echo "is the fastest of those named."
     echo
     echo "| job | input | ours (ms) | peer (ms) | floor (ms) | ours / peer | ours / floor | peer |"
     echo "|---|---|---:|---:|---:|---:|---:|---|"
@@ -117,7 +147,7 @@ for input in lines wide; do
         for peer in "${peer_list[@]}"; do cmds+=("$peer < $IN > /dev/null"); done
         cmds+=("$WORK/floor < $IN > /dev/null")
         csv="$WORK/run.csv"
-        hyperfine -i -w 1 -r "$RUNS" --style none --export-csv "$csv" "${cmds[@]}" >&2
+        side_by_side "$csv" "${cmds[@]}"
         # Rows of the CSV: ours, the peers, the yardstick. The fastest peer is the one shown.
         read -r k o p f < <(awk -F, '
             NR > 1 { t[NR] = $(NF - 4) }
@@ -140,8 +170,7 @@ done
 for input in lines wide; do
     IN="$WORK/$input.txt"
     csv="$WORK/floor.csv"
-    hyperfine -w 1 -r "$RUNS" --style none --export-csv "$csv" -n cat -n floor \
-        "cat < $IN > /dev/null" "$WORK/floor < $IN > /dev/null" >&2
+    side_by_side "$csv" "cat < $IN > /dev/null" "$WORK/floor < $IN > /dev/null"
     c=$(median_of "$csv" 1) f=$(median_of "$csv" 2)
     awk -v i="$input" -v c="$c" -v f="$f" \
         'BEGIN { printf "| %s | %.1f | %.1f | %.2f |\n", i, c*1000, f*1000, f/c }' >> "$WORK/results.md"
@@ -152,8 +181,7 @@ loop() {  # the command run 300 times on one line
     echo "i=0; while [ \$i -lt 300 ]; do $1 < $WORK/one.txt > /dev/null; i=\$((i+1)); done"
 }
 csv="$WORK/start.csv"
-hyperfine -w 1 -r "$RUNS" --style none --export-csv "$csv" -n ours -n true -n peer \
-    "$(loop "$BIN/TxWindow 1 5")" "$(loop /bin/true)" "$(loop "cut -b 1-5")" >&2
+side_by_side "$csv" "$(loop "$BIN/TxWindow 1 5")" "$(loop /bin/true)" "$(loop "cut -b 1-5")"
 o=$(median_of "$csv" 1) t=$(median_of "$csv" 2) p=$(median_of "$csv" 3)
 {
     echo
