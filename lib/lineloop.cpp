@@ -88,6 +88,25 @@ unsigned long find_quick_stop(const unsigned char* p, unsigned long n) {
     return limit;
 }
 
+#if defined(__GNUC__) && defined(__SSE2__)
+// find_quick_stop with 32-byte vectors, for a processor that has them (AVX2).
+[[gnu::target("avx2")]] unsigned long find_quick_stop_wide(const unsigned char* p, unsigned long n) {
+    typedef char Bytes32 __attribute__((vector_size(32)));
+    const unsigned long limit = n < kQuickPart ? n : kQuickPart;
+    for (unsigned long i = 0; i < limit; i += 32) {
+        Bytes32 v;
+        copy_bytes(reinterpret_cast<unsigned char*>(&v), p + i, 32);
+        const unsigned hits = static_cast<unsigned>(
+            __builtin_ia32_pmovmskb256((v == static_cast<char>(kCr)) | (v == static_cast<char>(kCtrlZ))));
+        if (hits != 0) {
+            const unsigned long stop = i + lowest_bit_long(hits);
+            return stop < limit ? stop : limit;
+        }
+    }
+    return limit;
+}
+#endif
+
 // Reads the rest of a line whose first byte is in the buffer and is not Ctrl-Z.
 bool read_started_line(LineReader& r, Text255& line) {
     for (;;) {
@@ -199,7 +218,12 @@ const Text255* reader_next_view(LineReader& r, Text255& spare, ReadResult& got) 
     if (pos < r.fill && !r.ended) {
         unsigned char* p = r.buf + pos;
         const unsigned long avail = r.fill - pos;
+#if defined(__GNUC__) && defined(__SSE2__)
+        const unsigned long stop =
+            have_speed_path(kWideVectorPath) ? find_quick_stop_wide(p, avail) : find_quick_stop(p, avail);
+#else
         const unsigned long stop = find_quick_stop(p, avail);
+#endif
         if (stop < avail && stop < kQuickPart && p[stop] == kCr) {
             // The byte before the line is read already (the last line's end, or the
             // lead byte before the buffer): it becomes the length of the text.

@@ -240,6 +240,15 @@ bool have_wide_vectors() { return (processor_features() & kWideVectorPath) != 0;
 
 }  // namespace
 
+bool have_speed_path(unsigned path) {
+#if defined(__GNUC__) && defined(__SSE2__)
+    return (processor_features() & path) == path;
+#else
+    (void)path;
+    return false;
+#endif
+}
+
 void allow_speed_paths(unsigned paths) {
 #if defined(__GNUC__) && defined(__SSE2__)
     g_allowed_speed_paths = paths;

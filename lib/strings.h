@@ -205,6 +205,8 @@ unsigned remove_char_into(unsigned char* dst, const Text255& text, unsigned char
 constexpr unsigned kShufflePath = 1;
 constexpr unsigned kWideVectorPath = 2;
 void allow_speed_paths(unsigned paths);
+// True where the processor has the speed path and it is allowed.
+bool have_speed_path(unsigned path);
 
 // line with every occurrence of sought in scan (line itself, or a copy of the same
 // length with its letter case folded) replaced by replace, left to right, written to

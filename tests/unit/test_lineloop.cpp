@@ -41,7 +41,8 @@ std::vector<std::string> read_lines(const char* name, Reading how) {
     return lines;
 }
 
-// Every line of a file holding bytes; the three ways of reading must agree.
+// Every line of a file holding bytes; the three ways of reading must agree, on every
+// speed path.
 std::vector<std::string> lines_of(const std::string& bytes) {
     char name[] = "/tmp/lineloop-XXXXXX";
     int fd = mkstemp(name);
@@ -49,8 +50,11 @@ std::vector<std::string> lines_of(const std::string& bytes) {
     close(fd);
     std::ofstream(name, std::ios::binary) << bytes;
     const std::vector<std::string> lines = read_lines(name, Reading::Copied);
-    EXPECT_EQ(read_lines(name, Reading::Shown), lines) << "shown where they lie";
-    EXPECT_EQ(read_lines(name, Reading::Alternating), lines) << "copied and shown in turn";
+    for (unsigned paths : kEverySpeedPath) {
+        SpeedPaths only(paths);
+        EXPECT_EQ(read_lines(name, Reading::Shown), lines) << "shown where they lie, paths " << paths;
+        EXPECT_EQ(read_lines(name, Reading::Alternating), lines) << "copied and shown in turn, paths " << paths;
+    }
     std::remove(name);
     return lines;
 }

@@ -9,15 +9,6 @@
 
 namespace {
 
-// Each set of the speed paths: none (the plain code), the shuffle, and all.
-constexpr unsigned kEverySpeedPath[] = {0, kShufflePath, kShufflePath | kWideVectorPath};
-
-// Limits the speed paths for as long as it lives.
-struct SpeedPaths {
-    explicit SpeedPaths(unsigned paths) { allow_speed_paths(paths); }
-    ~SpeedPaths() { allow_speed_paths(kShufflePath | kWideVectorPath); }
-};
-
 TEST(Strings, TextIsCutAt255) {
     Text255 t = T(std::string(300, 'x'));
     EXPECT_EQ(t.len, 255);
