@@ -96,8 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Lines shown where they lie (reader_next_view), every other one copied out.
     const bool shown = (flags & 128) != 0;
     // The speed paths, picked by the input's length so that every input keeps its meaning.
-    constexpr unsigned kPaths[] = {0, kShufflePath, kShufflePath | kWideVectorPath};
-    allow_speed_paths(kPaths[size % 3]);
+    allow_speed_path_set(static_cast<unsigned>(size % 3));
     const size_t split = with_companion ? in.word() : 0;
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::string bytes = in.rest();

@@ -146,8 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      "replace_into", input);
         // A replacement of the same length, on the speed paths the input picks.
         const std::string same = (b + sought).substr(0, sought.size());
-        constexpr unsigned kPaths[] = {0, kShufflePath, kShufflePath | kWideVectorPath};
-        allow_speed_paths(kPaths[count % 3]);
+        allow_speed_path_set(count);
         const unsigned e = replace_into(room.get(), ta, ta, T(sought), T(same));
         allow_speed_paths(kShufflePath | kWideVectorPath);
         expect_equal(std::string(reinterpret_cast<char*>(room.get()), e), ref_replace(line, sought, same),

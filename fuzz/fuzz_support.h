@@ -30,6 +30,13 @@ struct Bytes {
     std::string rest() { return take(n); }
 };
 
+// Allows the k-th of the sets of speed paths (none, the shuffle, all; k taken modulo 3),
+// so that inputs run the plain code and each speed path.
+inline void allow_speed_path_set(unsigned k) {
+    constexpr unsigned kSets[] = {0, kShufflePath, kShufflePath | kWideVectorPath};
+    allow_speed_paths(kSets[k % 3]);
+}
+
 inline Text255 T(const std::string& s) {
     return text_from_bytes(reinterpret_cast<const unsigned char*>(s.data()), s.size());
 }

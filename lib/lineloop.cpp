@@ -41,40 +41,12 @@ unsigned long find_line_stop(const unsigned char* p, unsigned long n) {
     return n;
 }
 
-// The first bytes of a line, copied 32 at a time into dst (a text's 255 characters)
-// while they are searched for the line stop. Returns the stop's offset in p[0..n), or
-// the number of bytes searched when the first kQuickPart bytes or all n hold none.
-// The buffers' room behind their end makes the reads beyond n safe; what they find
-// there is not taken.
 constexpr unsigned long kQuickPart = kTextMax + 1;  // a stop among these ends a line that fits
 
-unsigned long copy_line_start(const unsigned char* p, unsigned long n, unsigned char* dst) {
-    unsigned long limit = n < kQuickPart ? n : kQuickPart;
-    for (unsigned long i = 0; i < limit; i += 32) {
-        unsigned char low[16], high[16];  // one load each, kept in registers
-        copy_bytes(low, p + i, 16);
-        copy_bytes(high, p + i + 16, 16);
-        copy_bytes(dst + i, low, 16);
-        if (i + 32 <= kTextMax) {
-            copy_bytes(dst + i + 16, high, 16);
-        } else {
-            // The last block would pass the text's end: copy the one ending at it.
-            copy_bytes(dst + kTextMax - 16, p + kTextMax - 16, 16);
-        }
-        // The 32 bits of both halves need a long where unsigned has 16.
-        const unsigned long hits = match_mask16(low, kCr, kCtrlZ) |
-                                   static_cast<unsigned long>(match_mask16(high, kCr, kCtrlZ)) << 16;
-        if (hits != 0) {
-            unsigned long stop = i + lowest_bit_long(hits);
-            return stop < limit ? stop : limit;
-        }
-    }
-    return limit;
-}
-
 // Offset of the first line stop in p[0..n) when it lies among the first kQuickPart
-// bytes; otherwise that many or n, whichever is less. Searched 32 bytes a step, read
-// beyond n as copy_line_start does.
+// bytes; otherwise that many or n, whichever is less. Searched 32 bytes a step: the
+// buffers' room behind their end makes the reads beyond n safe, and what they find
+// there is not taken.
 unsigned long find_quick_stop(const unsigned char* p, unsigned long n) {
     const unsigned long limit = n < kQuickPart ? n : kQuickPart;
     for (unsigned long i = 0; i < limit; i += 32) {
@@ -107,6 +79,14 @@ unsigned long find_quick_stop(const unsigned char* p, unsigned long n) {
 }
 #endif
 
+// find_quick_stop on the widest vectors the processor has.
+[[gnu::always_inline]] inline unsigned long quick_stop(const unsigned char* p, unsigned long n) {
+#if defined(__GNUC__) && defined(__SSE2__)
+    if (have_speed_path(kWideVectorPath)) return find_quick_stop_wide(p, n);
+#endif
+    return find_quick_stop(p, n);
+}
+
 // Reads the rest of a line whose first byte is in the buffer and is not Ctrl-Z.
 bool read_started_line(LineReader& r, Text255& line) {
     for (;;) {
@@ -115,8 +95,9 @@ bool read_started_line(LineReader& r, Text255& line) {
         unsigned long avail = r.fill - r.pos;
         unsigned long stop;
         if (line.len == 0) {
-            stop = copy_line_start(p, avail, line.ch);
+            stop = quick_stop(p, avail);
             line.len = static_cast<unsigned char>(stop < kTextMax ? stop : kTextMax);
+            copy_text_bytes(line.ch, p, line.len);
             if (stop == kQuickPart) {
                 // A line of more than 255 characters: skip to its stop.
                 stop = kQuickPart + find_line_stop(p + kQuickPart, avail - kQuickPart);
@@ -195,21 +176,13 @@ void reader_take_line_end(LineReader& r) {
 }
 
 ReadResult reader_next(LineReader& r, Text255& line) {
-    // The common case first: a short line that lies wholly in the buffer.
-    unsigned long pos = r.pos;
-    if (r.skip_lf && pos < r.fill && r.buf[pos] == kLf) ++pos;
-    if (pos < r.fill && !r.ended) {
-        const unsigned char* p = r.buf + pos;
-        unsigned long avail = r.fill - pos;
-        unsigned long stop = copy_line_start(p, avail, line.ch);
-        if (stop < avail && stop < kQuickPart && p[stop] == kCr) {
-            line.len = static_cast<unsigned char>(stop);
-            r.pos = pos + stop + 1;
-            r.skip_lf = true;
-            return ReadResult::Line;
-        }
+    ReadResult got;
+    const Text255* shown = reader_next_view(r, line, got);
+    if (shown != &line) {
+        line.len = shown->len;
+        copy_text_bytes(line.ch, shown->ch, shown->len);
     }
-    return read_line_slowly(r, line);
+    return got;
 }
 
 const Text255* reader_next_view(LineReader& r, Text255& spare, ReadResult& got) {
@@ -218,12 +191,7 @@ const Text255* reader_next_view(LineReader& r, Text255& spare, ReadResult& got) 
     if (pos < r.fill && !r.ended) {
         unsigned char* p = r.buf + pos;
         const unsigned long avail = r.fill - pos;
-#if defined(__GNUC__) && defined(__SSE2__)
-        const unsigned long stop =
-            have_speed_path(kWideVectorPath) ? find_quick_stop_wide(p, avail) : find_quick_stop(p, avail);
-#else
-        const unsigned long stop = find_quick_stop(p, avail);
-#endif
+        const unsigned long stop = quick_stop(p, avail);
         if (stop < avail && stop < kQuickPart && p[stop] == kCr) {
             // The byte before the line is read already (the last line's end, or the
             // lead byte before the buffer): it becomes the length of the text.

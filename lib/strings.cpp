@@ -233,9 +233,6 @@ unsigned processor_features() {
     }
     return static_cast<unsigned>(have) & g_allowed_speed_paths;
 }
-
-bool have_shuffle() { return (processor_features() & kShufflePath) != 0; }
-bool have_wide_vectors() { return (processor_features() & kWideVectorPath) != 0; }
 #endif
 
 }  // namespace
@@ -264,7 +261,7 @@ unsigned remove_char_into(unsigned char* dst, const Text255& text, unsigned char
     // Sixteen bytes a step, the same work whatever the number of matches: no branch
     // depends on the bytes. The bytes past the text's length in its last block count as
     // removed.
-    if (have_shuffle()) n = remove_blocks_shuffle(dst, text, c, i);
+    if (have_speed_path(kShufflePath)) n = remove_blocks_shuffle(dst, text, c, i);
 #endif
     const unsigned len = text.len;
     for (; i < len; ++i) {
@@ -341,19 +338,18 @@ bool is_single_char(const Text255& text) { return text.len == 1; }
 
 namespace {
 
-// Calls found(at) for each occurrence of sought in scan that starts at offset from or
-// later, left to right (offsets count from 0); the search resumes behind each
-// occurrence, so they never overlap, and an empty sought is found nowhere. Stops early
-// when found returns false.
+// Calls found(at) for each occurrence of sought in scan, left to right (offsets count
+// from 0); the search resumes behind each occurrence, so they never overlap, and an
+// empty sought is found nowhere. Stops early when found returns false.
 template <class Found>
-void find_each(const Text255& scan, const Text255& sought, unsigned from, Found&& found) {
+void find_each(const Text255& scan, const Text255& sought, Found&& found) {
     const unsigned k = sought.len;
     if (k == 0 || k > scan.len) return;
     const unsigned last_start = scan.len - k;
     const unsigned char first = sought.ch[0];
     const unsigned char last = sought.ch[k - 1];
     const unsigned middle = k > 2 ? k - 2 : 0;  // the bytes between the first and the last
-    unsigned rest = from;  // the first start not before from or inside an occurrence found
+    unsigned rest = 0;  // the first start not inside an occurrence already found
     // The starts among the sixteen from i on where both the first and the last byte of
     // the search text match, read as two blocks k - 1 apart within the text's storage.
     auto block_hits = [&](unsigned i) {
@@ -382,7 +378,7 @@ void find_each(const Text255& scan, const Text255& sought, unsigned from, Found&
     };
     if (k > kTextMax - 15) {
         // A search text this long has few starts: one at a time.
-        for (unsigned i = from; i <= last_start; ++i) {
+        for (unsigned i = 0; i <= last_start; ++i) {
             if (i >= rest && scan.ch[i] == first && compare_block(sought.ch, &scan.ch[i], k) == 0) {
                 if (!found(i)) return;
                 rest = i + k;
@@ -392,7 +388,7 @@ void find_each(const Text255& scan, const Text255& sought, unsigned from, Found&
     }
     // Sixteen starts a step, while both blocks lie within the storage.
     const unsigned last_block = kTextMax - 15 - k;  // the last start whose blocks fit
-    unsigned i = from & ~15u;
+    unsigned i = 0;
     for (; i <= last_block && i <= last_start; i += 16) {
         const unsigned hits = block_hits(i);
         if (hits != 0 && !take(i, hits)) return;
@@ -424,37 +420,26 @@ using Lanes32 = LaneOffsets<0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
 
 // The lanes J places behind the lanes set in cur, those of before carried over: the
 // last J lanes of before, then all but the last J of cur. One shuffle of the two,
-// which the compiler makes from its own instructions.
-template <unsigned J, unsigned... T>
-[[gnu::target("ssse3")]] inline Bytes16 lanes_behind(Bytes16 cur, Bytes16 before, LaneOffsets<T...>) {
-    return __builtin_shufflevector(cur, before, (T < J ? 32 - J + T : T - J)...);
-}
-
-template <unsigned J, unsigned... T>
-[[gnu::target("avx2")]] inline Bytes32 lanes_behind(Bytes32 cur, Bytes32 before, LaneOffsets<T...>) {
-    return __builtin_shufflevector(cur, before, (T < J ? 64 - J + T : T - J)...);
+// which the compiler makes from the instructions of the function it is inlined into
+// (16 or 32 lanes). Vectors go by reference: a 32-byte one passed by value would need
+// AVX where this is compiled.
+template <unsigned J, class Vector, unsigned... T>
+[[gnu::always_inline]] inline void lanes_behind(Vector& lanes, const Vector& cur, const Vector& before,
+                                                LaneOffsets<T...>) {
+    constexpr unsigned kLanes = sizeof...(T);
+    lanes = __builtin_shufflevector(cur, before, (T < J ? 2 * kLanes - J + T : T - J)...);
 }
 
 // Sets the lanes of out that are the J-th to the K - 1-th byte of an occurrence to the
 // bytes of put.
-template <unsigned J, unsigned K>
-[[gnu::target("ssse3")]] inline void put_lanes(Bytes16& out, Bytes16 cur, Bytes16 before,
-                                               const Bytes16* put) {
+template <unsigned J, unsigned K, class Vector, class Lanes>
+[[gnu::always_inline]] inline void put_lanes(Vector& out, const Vector& cur, const Vector& before,
+                                             const Vector* put, Lanes offsets) {
     if constexpr (J < K) {
-        const Bytes16 lanes = lanes_behind<J>(cur, before, Lanes16{});
+        Vector lanes;
+        lanes_behind<J>(lanes, cur, before, offsets);
         out = (out & ~lanes) | (lanes & put[J]);
-        put_lanes<J + 1, K>(out, cur, before, put);
-    }
-}
-
-// put_lanes for 32 lanes.
-template <unsigned J, unsigned K>
-[[gnu::target("avx2")]] inline void put_wide_lanes(Bytes32& out, Bytes32 cur, Bytes32 before,
-                                                   const Bytes32* put) {
-    if constexpr (J < K) {
-        const Bytes32 lanes = lanes_behind<J>(cur, before, Lanes32{});
-        out = (out & ~lanes) | (lanes & put[J]);
-        put_wide_lanes<J + 1, K>(out, cur, before, put);
+        put_lanes<J + 1, K>(out, cur, before, put, offsets);
     }
 }
 
@@ -520,7 +505,7 @@ template <unsigned K>
             copy_text_bytes(dst + i, &line.ch[i], len - i);
             copy_bytes(reinterpret_cast<unsigned char*>(&out), dst + i, 16);
         }
-        put_lanes<0, K>(out, cur, before, o.put);
+        put_lanes<0, K>(out, cur, before, o.put, Lanes16{});
         copy_bytes(dst + i, reinterpret_cast<const unsigned char*>(&out), 16);
         before = cur;
     }
@@ -557,7 +542,7 @@ template <unsigned K>
         }
         Bytes32 out;
         copy_bytes(reinterpret_cast<unsigned char*>(&out), &line.ch[i], 32);
-        put_wide_lanes<0, K>(out, cur, before, put);
+        put_lanes<0, K>(out, cur, before, put, Lanes32{});
         copy_bytes(dst + i, reinterpret_cast<const unsigned char*>(&out), 32);
         before = cur;
     }
@@ -572,7 +557,7 @@ template <unsigned K = 1>
 bool overwrite_all(unsigned char* dst, const Text255& line, const Text255& scan,
                    const Text255& sought, const Text255& replace) {
     if (sought.len == K) {
-        if (have_wide_vectors()) {
+        if (have_speed_path(kWideVectorPath)) {
             overwrite_wide_blocks<K>(dst, line, scan, sought, replace);
         } else {
             overwrite_blocks<K>(dst, line, scan, sought, replace);
@@ -597,20 +582,20 @@ unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& sc
         // A replacement of the same length: the line as it stands, each occurrence
         // overwritten where it is. Nothing moves and the length stays.
 #if defined(__GNUC__) && defined(__SSE2__)
-        if (k <= line.len && have_shuffle() && !overlaps_itself(sought) &&
+        if (k <= line.len && have_speed_path(kShufflePath) && !overlaps_itself(sought) &&
             overwrite_all(dst, line, scan, sought, replace)) {
             return line.len;
         }
 #endif
         put_text_from(dst, len, line);
-        find_each(scan, sought, 0, [&](unsigned at) {
+        find_each(scan, sought, [&](unsigned at) {
             copy_text_bytes(dst + at, replace.ch, k);
             return true;
         });
         return len;
     }
     unsigned rest = 0;  // offset of the first byte of line not yet copied
-    find_each(scan, sought, 0, [&](unsigned at) {
+    find_each(scan, sought, [&](unsigned at) {
         put_run(dst, len, &line.ch[rest], at - rest, kTextMax - rest);
         put_run(dst, len, replace.ch, replace.len, kTextMax);
         rest = at + k;
