@@ -32,6 +32,9 @@
 namespace e2e {
 namespace {
 
+// TxRun's exit code when it could not start the program or learn how it ended.
+constexpr int kRunnerFailed = 125;
+
 std::string environment_or(const char* name, const std::string& fallback) {
     const char* v = std::getenv(name);
     return v != nullptr && *v != 0 ? v : fallback;
@@ -193,8 +196,9 @@ std::vector<Result> run_in_windows(const std::vector<Case>& rows) {
     std::string log;
     std::vector<Result> results;
     bool complete = false;
-    // cmd's 9009 ("not recognized") for a program that is there is wine failing to start
-    // it under load: the batch file runs again, twice at most.
+    // cmd's 9009 ("not recognized") for a program that is there, and TxRun's 125 (it
+    // could not start the program or learn its exit code; no program of the suite ends
+    // with it), are wine failing under load: the batch file runs again, twice at most.
     for (int attempt = 1; attempt <= 3; ++attempt) {
         for (size_t i = 0; i < rows.size(); ++i) {
             std::filesystem::remove(dir + "/r" + std::to_string(i) + "/status");
@@ -208,7 +212,7 @@ std::vector<Result> run_in_windows(const std::vector<Case>& rows) {
             Result r{-1, read_file(row + "/out.txt"), read_file(row + "/err.txt")};
             if (!status.empty()) r.status = std::atoi(status.c_str());
             if (status.empty()) complete = false;
-            if (r.status == 9009) not_started = true;
+            if (r.status == 9009 || r.status == kRunnerFailed) not_started = true;
             results.push_back(r);
         }
         if (!not_started) break;

@@ -15,6 +15,10 @@
 
 namespace {
 
+// The exit code when TxRun itself fails or cannot learn the program's: no program of
+// the suite ends with it, so the tables take it for wine failing and run again.
+constexpr DWORD kRunnerFailed = 125;
+
 SECURITY_ATTRIBUTES g_inherit = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
 
 bool same(const wchar_t* a, const wchar_t* b) {
@@ -30,7 +34,7 @@ HANDLE open_file(const wchar_t* name, DWORD access, DWORD disposition, DWORD fla
 [[noreturn]] void fail(const char* what) {
     DWORD n;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), what, lstrlenA(what), &n, nullptr);
-    ExitProcess(125);
+    ExitProcess(kRunnerFailed);
 }
 
 wchar_t g_line[40000];
@@ -120,7 +124,7 @@ int main() {
         CloseHandle(file);
     }
     WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 125;
+    DWORD code = kRunnerFailed;
     GetExitCodeProcess(pi.hProcess, &code);
     return static_cast<int>(code);
 }
