@@ -6,8 +6,10 @@
 //
 // Input: a flags byte (bits 0-2: number of chunk sizes; bit 3: a read fails; bit 4:
 // the failing read is the companion's; bit 5: one byte a read; bit 6: a companion
-// file), the chunk sizes, the failing read's number, where the companion's bytes
-// start, then the bytes.
+// file; bit 7: lines shown where they lie, and without a companion file, whole lines
+// also taken at once, without the first byte of the bytes, as TxWipe ALL takes them),
+// the chunk sizes, the failing read's number, where the companion's bytes start, then
+// the bytes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -131,7 +133,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     size_t got = 0, side_got = 0;
     bool side_failed = false;
+    const bool taking = shown && !with_companion;
+    const unsigned char cut = bytes.empty() ? 'a' : static_cast<unsigned char>(bytes[0]);
     for (;;) {
+        unsigned long n;
+        const unsigned char* buffered = taking ? reader_buffered(r, n) : nullptr;
+        if (buffered != nullptr) {
+            // The lines taken are the reference's next ones, whole and with CR LF.
+            std::string out(n + 64, '\0');
+            const LineRun run =
+                remove_char_lines(buffered, n, cut, reinterpret_cast<unsigned char*>(&out[0]));
+            const std::string used(reinterpret_cast<const char*>(buffered), run.used);
+            std::string lines, kept;
+            while (lines.size() < used.size() && got < want.lines.size()) {
+                lines += want.lines[got] + "\r\n";
+                for (char b : want.lines[got]) {
+                    if (static_cast<unsigned char>(b) != cut) kept += b;
+                }
+                kept += "\r\n";
+                ++got;
+            }
+            expect_equal(used, lines, "lines taken at once", input);
+            expect_equal(out.substr(0, run.written), kept, "lines taken at once, without a byte",
+                         input);
+            reader_taken(r, run.used);
+        }
         Text255 spare;
         ReadResult result;
         const Text255& line = shown && got % 2 == 0 ? *reader_next_view(r, spare, result)

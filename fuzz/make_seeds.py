@@ -64,7 +64,10 @@ lines = [lines_seed(0, data=b"ab\r\ncd\r\n"),
          # shown where they lie, every other line copied
          lines_seed(128, (1, 2, 7), data=b"ab\r\n\r\nx\x1ay\r\n"),
          lines_seed(128, (5,), data=long_line + b"\r\nnext\r\nab\rcd"),
-         lines_seed(128 | 64, (4,), None, 6, b"in\r\nin2\r\nc1\r\nc2\r\nc3\r\n")]
+         lines_seed(128 | 64, (4,), None, 6, b"in\r\nin2\r\nc1\r\nc2\r\nc3\r\n"),
+         # without a companion, whole lines also taken at once, without the first byte
+         lines_seed(128, data=b"a" + b"banana=apple\r\n" * 12 + long_line + b"\r\ncr alone\r" + b"tail\r\n" * 20),
+         lines_seed(128, (37, 100), data=b"-" + b"a-b-c\r\n" * 40 + b"\x1a" + b"after\r\n")]
 
 def strings_seed(a, b, pos, width, count, c):
     return bytes([len(a), pos, width]) + struct.pack("<H", count) + c + a + b

@@ -127,6 +127,14 @@ void out_line_placed(unsigned long n) {
     g_out_fill += n + 2;
 }
 
+unsigned char* out_run_place(unsigned long& room) {
+    const unsigned long free = kOutSize - g_out_fill;
+    room = free >= kTextMax + 2 ? free - (kTextMax + 2) : 0;
+    return &g_out[g_out_fill];
+}
+
+void out_run_placed(unsigned long n) { g_out_fill += n; }
+
 bool out_failed() { return g_out_failed; }
 
 void exit_with_error(unsigned code, const Text255& banner) {

@@ -67,6 +67,12 @@ void out_line_end();
 constexpr unsigned kPlaceSlack = kTextSlack;
 unsigned char* out_line_place();
 void out_line_placed(unsigned long n);
+// Lines written at once: out_run_place gives where the next line goes and, in room,
+// how far behind that a line may start and still have the room out_line_place gives
+// (0 when the buffer is too full for one); out_run_placed(n) takes the n bytes
+// written there, line ends included.
+unsigned char* out_run_place(unsigned long& room);
+void out_run_placed(unsigned long n);
 // Writes the buffer out; false when standard output failed now or before.
 bool out_flush();
 bool out_failed();

@@ -1,5 +1,7 @@
 #include "lineloop.h"
 
+#include "pack.h"
+
 namespace {
 
 constexpr unsigned char kCr = 13;
@@ -61,9 +63,11 @@ unsigned long find_quick_stop(const unsigned char* p, unsigned long n) {
 }
 
 #if defined(__GNUC__) && defined(__SSE2__)
+typedef char Bytes32 __attribute__((vector_size(32)));
+typedef long long Words4 __attribute__((vector_size(32)));
+
 // find_quick_stop with 32-byte vectors, for a processor that has them (AVX2).
 [[gnu::target("avx2")]] unsigned long find_quick_stop_wide(const unsigned char* p, unsigned long n) {
-    typedef char Bytes32 __attribute__((vector_size(32)));
     const unsigned long limit = n < kQuickPart ? n : kQuickPart;
     for (unsigned long i = 0; i < limit; i += 32) {
         Bytes32 v;
@@ -204,6 +208,101 @@ const Text255* reader_next_view(LineReader& r, Text255& spare, ReadResult& got) 
     }
     got = read_line_slowly(r, spare);
     return &spare;
+}
+
+const unsigned char* reader_buffered(LineReader& r, unsigned long& n) {
+    if (r.ended || r.pos >= r.fill) return nullptr;
+    if (r.skip_lf) {
+        r.skip_lf = false;
+        if (r.buf[r.pos] == kLf && ++r.pos == r.fill) return nullptr;
+    }
+    n = r.fill - r.pos;
+    return r.buf + r.pos;
+}
+
+void reader_taken(LineReader& r, unsigned long used) { r.pos += used; }
+
+namespace {
+
+#if defined(__GNUC__) && defined(__SSE2__)
+// One bit for each byte lane of two 32-byte compares, low's first.
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned long long mask64(const Bytes32& low,
+                                                                           const Bytes32& high) {
+    const unsigned long long high_bits = static_cast<unsigned>(__builtin_ia32_pmovmskb256(high));
+    return static_cast<unsigned>(__builtin_ia32_pmovmskb256(low)) | high_bits << 32;
+}
+
+// remove_char_lines 64 bytes a step, where the processor has 32-byte vectors (AVX2).
+[[gnu::target("avx2")]] LineRun remove_char_lines_wide(const unsigned char* in, unsigned long n,
+                                                       unsigned char c, unsigned char* out) {
+    const char cr = static_cast<char>(kCr), lf = static_cast<char>(kLf);
+    const char ctrl_z = static_cast<char>(kCtrlZ), removed = static_cast<char>(c);
+    unsigned long i = 0;      // the first of the next 64 bytes
+    unsigned long put = 0;    // the bytes written for in[0..i)
+    unsigned long start = 0;  // where the line under way starts
+    for (; i + 65 <= n; i += 64) {
+        Bytes32 low, high, low_next, high_next;  // the 64 bytes, and the 64 from one further on
+        copy_bytes(reinterpret_cast<unsigned char*>(&low), in + i, 32);
+        copy_bytes(reinterpret_cast<unsigned char*>(&high), in + i + 32, 32);
+        copy_bytes(reinterpret_cast<unsigned char*>(&low_next), in + i + 1, 32);
+        copy_bytes(reinterpret_cast<unsigned char*>(&high_next), in + i + 33, 32);
+        const Bytes32 cr_low = low == cr, cr_high = high == cr;
+        // A CR without a LF behind it, or Ctrl-Z: that line is left to the line loop.
+        const Words4 stops = reinterpret_cast<Words4>((cr_low & ~(low_next == lf)) |
+                                                      (cr_high & ~(high_next == lf)) |
+                                                      (low == ctrl_z) | (high == ctrl_z));
+        const unsigned long long crs = mask64(cr_low, cr_high);
+        const unsigned long long gone = mask64(low == removed, high == removed);
+        // So is a line of more than 255 characters: the line under way, ending at the
+        // first CR here, or running on past these 64 when they hold none.
+        const unsigned long first = static_cast<unsigned long>(__builtin_ctzll(crs | 1ull << 63));
+        if (!__builtin_ia32_ptestz256(stops, stops) || i + first - start > kTextMax) break;
+        if (gone == 0) {
+            // Where c is rare: the 64 bytes as they are.
+            copy_bytes(out + put, reinterpret_cast<const unsigned char*>(&low), 32);
+            copy_bytes(out + put + 32, reinterpret_cast<const unsigned char*>(&high), 32);
+            put += 64;
+        } else {
+            for (unsigned k = 0; k < 64; k += 16) {
+                put += pack16_shuffle(out + put, in + i + k, static_cast<unsigned>(gone >> k & 0xFFFFu));
+            }
+        }
+        // The next line starts behind the LF of the last CR here, if there is one. A
+        // conditional move: a branch would be mispredicted at every other line.
+        const unsigned long next = i + 65 - static_cast<unsigned long>(__builtin_clzll(crs | 1));
+        __asm__("test %[crs], %[crs]\n\tcmovnz %[next], %[start]"
+                : [start] "+r"(start)
+                : [crs] "r"(crs), [next] "r"(next)
+                : "cc");
+    }
+    if (start == 0) return {0, 0};
+    // The lines before start are taken; what was written for the bytes from there to i
+    // is not. With start at i + 1, the LF behind the last of the 64 bytes is the line
+    // end's, not yet written.
+    if (start > i) {
+        out[put] = kLf;
+        return {start, put + 1};
+    }
+    for (unsigned long k = start; k < i; ++k) put -= in[k] != c;
+    return {start, put};
+}
+#endif
+
+}  // namespace
+
+LineRun remove_char_lines(const unsigned char* in, unsigned long n, unsigned char c,
+                          unsigned char* out) {
+#if defined(__GNUC__) && defined(__SSE2__)
+    if (c != kCr && c != kLf && c != kCtrlZ && have_speed_path(kShufflePath | kWideVectorPath)) {
+        return remove_char_lines_wide(in, n, c, out);
+    }
+#else
+    (void)in;
+    (void)n;
+    (void)c;
+    (void)out;
+#endif
+    return {0, 0};
 }
 
 void loop_open(const Companion* files, unsigned n, const Text255& banner,

@@ -69,6 +69,29 @@ ReadResult reader_next(LineReader& r, Text255& line);
 // spare returned. got tells which of line, end or failure it is.
 const Text255* reader_next_view(LineReader& r, Text255& spare, ReadResult& got);
 
+// Whole lines taken at once, for a filter whose work on a line can be done on the
+// bytes of many: reader_buffered gives the bytes buffered from the start of the next
+// line (n of them; nullptr when none are or the input has ended), and
+// reader_taken(r, used) moves past the used ones, which end behind a line's CR LF.
+const unsigned char* reader_buffered(LineReader& r, unsigned long& n);
+void reader_taken(LineReader& r, unsigned long used);
+
+// What taking whole lines did: the input bytes taken, whole lines each with its CR LF,
+// and the bytes written for them, line ends included.
+struct LineRun {
+    unsigned long used;
+    unsigned long written;
+};
+
+// The lines at the start of in[0..n) written to out without the character c, each
+// followed by CR LF, as the line loop writes them line by line. It takes only lines
+// that end in CR LF, hold no Ctrl-Z and have at most 255 characters, and may stop
+// before any line (so that it takes none where the processor lacks its speed path, or
+// c is CR, LF or Ctrl-Z). It writes at most as many bytes as it takes, and up to 64
+// beyond those it keeps; it reads no byte past in + n.
+LineRun remove_char_lines(const unsigned char* in, unsigned long n, unsigned char c,
+                          unsigned char* out);
+
 // A companion file of a filter: the file's name and the code that its failures end with.
 struct Companion {
     Text255 name;
@@ -121,6 +144,20 @@ void line_loop(const Text255& banner, const Companion* files, unsigned n, Transf
     loop_close(n, readers);
 }
 
+// Writes one result line made by write(dst), which writes it (at most 255 characters)
+// to dst and returns its length: in place in the output buffer where it has room
+// (dst then has room for 255 bytes and kPlaceSlack behind them), otherwise through a
+// local buffer; ends with code 4 when standard output failed.
+template <class Write>
+void loop_write_placed(const Text255& banner, Write&& write) {
+    if (unsigned char* dst = out_line_place()) {
+        out_line_placed(write(dst));
+    } else {
+        unsigned char result[kTextMax + kPlaceSlack];
+        loop_write_bytes(result, write(result), banner);
+    }
+}
+
 // The line loop for a filter that writes its result in place:
 // transform(line, companion_lines, dst) writes the result line (at most 255
 // characters) to dst and returns its length; dst has room for 255 bytes and
@@ -134,14 +171,41 @@ void line_loop_in_place(const Text255& banner, const Companion* files, unsigned 
     CompanionReader* readers = loop_readers<MaxFiles>(n);
     loop_open(files, n, banner, readers);
     while (const Text255* line_in = loop_next(files, n, banner, line, companion_lines, readers)) {
-        const Text255& in = *line_in;
         const Text255* companions = companion_lines;
-        if (unsigned char* dst = out_line_place()) {
-            out_line_placed(transform(in, companions, dst));
-        } else {
-            unsigned char result[kTextMax + kPlaceSlack];
-            loop_write_bytes(result, transform(in, companions, result), banner);
-        }
+        loop_write_placed(banner, [&](unsigned char* dst) { return transform(*line_in, companions, dst); });
     }
     loop_close(n, readers);
+}
+
+// The line loop for a filter without companion files that writes its result in place
+// (transform(line, dst), as in line_loop_in_place) and can also take whole lines at
+// once: before each line is read, take(in, n, out) may take whole lines from the start
+// of in[0..n), the buffered input, writing their results to out with their line ends,
+// byte for byte as transform would, at most as many bytes as it takes, and returns the
+// LineRun. The lines taken all fit in place, so the output goes out in the same
+// writes as line by line, and the input is read the same.
+template <class Transform, class Take>
+void line_loop_taking(const Text255& banner, Transform&& transform, Take&& take) {
+    Text255 spare;
+    LineReader& r = stdin_reader();
+    unsigned wait = 0;  // lines to read one by one before taking lines at once again
+    while (true) {
+        unsigned long n;
+        if (wait > 0) {
+            --wait;
+        } else if (const unsigned char* in = reader_buffered(r, n)) {
+            unsigned long room;
+            unsigned char* out = out_run_place(room);
+            if (n > room) n = room;
+            const LineRun run = take(in, n, out);
+            reader_taken(r, run.used);
+            out_run_placed(run.written);
+            // Plenty of input and none taken: the next line is not one take can take (too
+            // long, ended by CR alone, holding Ctrl-Z), nor may be those that follow.
+            if (run.used == 0 && n > 2 * kTextMax) wait = 16;
+        }
+        const Text255* line = loop_next(nullptr, 0, banner, spare, nullptr, nullptr);
+        if (line == nullptr) break;
+        loop_write_placed(banner, [&](unsigned char* dst) { return transform(*line, dst); });
+    }
 }

@@ -1,5 +1,7 @@
 #include "strings.h"
 
+#include "pack.h"
+
 Text255 text_from_bytes(const unsigned char* p, unsigned long n) {
     Text255 t = empty_text();
     text_append(t, p, n);
@@ -124,62 +126,10 @@ Text255 strip_run_at(const Text255& text, unsigned pos, unsigned char c) {
 namespace {
 
 #if defined(__GNUC__) && defined(__SSE2__)
-// For every pattern of removed bytes in 8 (bit i set: byte i goes), the shuffle that
-// packs the kept bytes of the low half of a 16-byte block toward its start, and the one
-// for the high half (offsets 8 to 15, packed toward byte 8); 0x80 marks a lane the
-// shuffle clears, and 0 a lane the other half's shuffle sets, so that the two are
-// joined by an or. kept is how many bytes of the 8 stay.
-struct PackTable {
-    alignas(16) unsigned char low[256][16];
-    alignas(16) unsigned char high[256][16];
-    unsigned char kept[256];
-};
-
-constexpr PackTable make_pack_table() {
-    PackTable t{};
-    for (unsigned m = 0; m < 256; ++m) {
-        unsigned n = 0;
-        for (unsigned i = 0; i < 8; ++i) {
-            if ((m >> i & 1u) == 0) {
-                t.low[m][n] = static_cast<unsigned char>(i);
-                t.high[m][8 + n] = static_cast<unsigned char>(8 + i);
-                ++n;
-            }
-        }
-        t.kept[m] = static_cast<unsigned char>(n);
-        for (; n < 8; ++n) {
-            t.low[m][n] = 0x80;
-            t.high[m][8 + n] = 0x80;
-        }
-    }
-    return t;
-}
-
-constexpr PackTable kPack = make_pack_table();
-
 typedef char Bytes16 __attribute__((vector_size(16)));
 typedef long long Words2 __attribute__((vector_size(16)));
 typedef char Bytes32 __attribute__((vector_size(32)));
 typedef long long Words4 __attribute__((vector_size(32)));
-
-// The kept bytes of the 16 at src (removed: the pattern m) written to dst, each half
-// packed by the one byte shuffle and stored as 8 bytes; returns how many are kept.
-// Every write ends at or before dst + 16. The shuffle is read from the tables as whole
-// vectors: built from two 8-byte halves through memory, it would wait for them to be
-// stored (a 16-byte load is not forwarded from two 8-byte stores).
-[[gnu::target("ssse3")]] inline unsigned pack16_shuffle(unsigned char* dst, const unsigned char* src,
-                                                      unsigned m) {
-    Bytes16 v;
-    copy_bytes(reinterpret_cast<unsigned char*>(&v), src, 16);
-    const Bytes16 order = *reinterpret_cast<const Bytes16*>(kPack.low[m & 0xFFu]) |
-                          *reinterpret_cast<const Bytes16*>(kPack.high[m >> 8]);
-    const Words2 packed = reinterpret_cast<Words2>(__builtin_ia32_pshufb128(v, order));
-    const long long low_half = packed[0], high_half = packed[1];
-    const unsigned n = kPack.kept[m & 0xFFu];
-    copy_bytes(dst, reinterpret_cast<const unsigned char*>(&low_half), 8);
-    copy_bytes(dst + n, reinterpret_cast<const unsigned char*>(&high_half), 8);
-    return n + kPack.kept[m >> 8];
-}
 
 [[gnu::target("ssse3")]] unsigned remove_blocks_shuffle(unsigned char* dst, const Text255& text,
                                                         unsigned char c, unsigned& at) {

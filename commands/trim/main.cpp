@@ -67,10 +67,13 @@ int main(int argc, char** argv) {
     library_startup(argc, argv);
     const TrimParams params = parse_trim_params();
     if (params.mode == kAll) {
-        line_loop_in_place(kBanner, nullptr, 0,
-                           [&](const Text255& line, const Text255*, unsigned char* dst) {
-                               return remove_char_into(dst, line, params.strip_char);
-                           });
+        // Whole lines are taken at once where they can be, the rest line by line.
+        line_loop_taking(
+            kBanner,
+            [&](const Text255& line, unsigned char* dst) { return remove_char_into(dst, line, params.strip_char); },
+            [&](const unsigned char* in, unsigned long n, unsigned char* out) {
+                return remove_char_lines(in, n, params.strip_char, out);
+            });
     } else {
         line_loop(kBanner, nullptr, 0,
                   [&](const Text255& line, const Text255*) { return trim(line, params); });

@@ -43,6 +43,33 @@ TEST(Wipe, Lines) {
     });
 }
 
+TEST(Wipe, LargeMixedInput) {
+    // Lines of every length with the character to remove, among lines of 255, 256 and
+    // 300 characters, lines ended by CR alone and lone LFs; the output fills the output
+    // buffer many times over, and Ctrl-Z ends the input.
+    std::string in, out;
+    for (int i = 0; in.size() < 200000; ++i) {
+        const int len = i % 97 == 0 ? 300 : i % 89 == 0 ? 255 : i % 83 == 0 ? 256 : (i * 7) % 90;
+        std::string line, kept;
+        for (int k = 0; k < len; ++k) {
+            const char c = k % 11 == 3 ? '-' : k % 61 == 5 && i % 5 == 0 ? '\n' : char('a' + (i + k) % 26);
+            line += c;
+            if (k < 255 && c != '-') kept += c;
+        }
+        in += line + (i % 71 == 0 ? "\r" : "\r\n");
+        out += kept + "\r\n";
+    }
+    in += "last-\x1a" "ignored\r\n";
+    out += "last\r\n";
+    check_table({
+        {"lines_of_every_kind", 0, "TxWipe", "\"-\" ALL", in, out},
+        {"lines_of_every_kind_to_a_pipe", 0, "TxWipe", "\"-\" ALL", in, out, "", {}, Input::Bytes,
+         Output::Pipe},
+        {"write_error_after_the_first_buffer", 4, "TxWipe", "\"-\" ALL", in, "",
+         error_report("TxWipe", 4), {}, Input::Bytes, Output::DevFull},
+    });
+}
+
 TEST(Wipe, SyntaxErrors) {
     check_table(
         syntax_errors("TxWipe", kSyntax,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -163,6 +164,127 @@ TEST(LineLoop, RandomBytesReadAsTheRuleSays) {
             }
         }
         ASSERT_EQ(lines_of(bytes), lines_by_rule(bytes)) << "round " << round;
+    }
+}
+
+// The ends of the lines at the start of bytes that remove_char_lines may take: each
+// ends in CR LF, has at most 255 characters and holds no Ctrl-Z.
+std::vector<size_t> takeable_ends(const std::string& bytes) {
+    std::vector<size_t> ends{0};
+    size_t start = 0;
+    for (;;) {
+        const size_t cr = bytes.find_first_of("\r\x1a", start);
+        if (cr == std::string::npos || bytes[cr] != '\r' || cr - start > 255) break;
+        if (cr + 1 >= bytes.size() || bytes[cr + 1] != '\n') break;
+        start = cr + 2;
+        ends.push_back(start);
+    }
+    return ends;
+}
+
+// Takes lines from bytes without c and checks the result: whole takeable lines, and
+// for them, byte for byte, each line without c and a CR LF. Returns how many bytes it
+// took.
+size_t taken_without(const std::string& bytes, char c) {
+    std::string out(bytes.size() + 64, '?');
+    const LineRun run = remove_char_lines(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                          bytes.size(), static_cast<unsigned char>(c),
+                                          reinterpret_cast<unsigned char*>(&out[0]));
+    const std::vector<size_t> ends = takeable_ends(bytes);
+    EXPECT_NE(std::find(ends.begin(), ends.end(), run.used), ends.end())
+        << "took " << run.used << " bytes, not whole lines that may be taken";
+    std::string want;
+    for (char b : bytes.substr(0, run.used)) {
+        if (b != c || b == '\r' || b == '\n') want += b;
+    }
+    EXPECT_EQ(out.substr(0, run.written), want);
+    return run.used;
+}
+
+// The end of the last line that may be taken and ends 130 bytes or more before the
+// end of bytes and before the first line that may not: the speed path takes at least
+// that far.
+size_t most_taken(const std::string& bytes) {
+    const std::vector<size_t> ends = takeable_ends(bytes);
+    const size_t reach = std::min(ends.back(), bytes.size());
+    if (reach < 130) return 0;
+    return *(std::upper_bound(ends.begin(), ends.end(), reach - 130) - 1);
+}
+
+constexpr size_t kMost = ~size_t{0};
+
+TEST(LineLoop, LinesTakenAtOnce) {
+    std::string more, seventy, every_byte;
+    while (more.size() < 200) more += "more-\r\n";
+    while (seventy.size() < 70) seventy += "ab-cd\r\n";
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\r' && b != 26) every_byte += char(b);
+    }
+    every_byte = every_byte.substr(0, 127) + "\r\n" + every_byte.substr(127) + "\r\n";
+    // 64 bytes a step: lines are taken up to the 64 that hold what stops the taking.
+    struct {
+        const char* name;
+        std::string bytes;
+        char c;
+        size_t used;  // where the speed path is; kMost: at least most_taken
+    } cases[] = {
+        {"fewer than 65 bytes", "a-b\r\ncd\r\n", '-', 0},
+        {"a CR alone", seventy + "cd\ref\r\n" + more, '-', 63},
+        {"Ctrl-Z", seventy + "cd\x1a" "ef\r\n" + more, '-', 63},
+        {"a line of 256 after one of 255", std::string(254, 'x') + "-\r\n" + std::string(256, 'x') + "\r\n" + more, '-', 257},
+        {"a line of 256 whose CR is the last of 64 bytes", std::string(61, 'y') + "\r\n" + std::string(256, 'x') + "\r\n" + more, '-', 63},
+        {"a line of 255 whose CR is the last of 64 bytes", std::string(62, 'y') + "\r\n" + std::string(255, 'x') + "\r\n" + more, '-', kMost},
+        {"a line of 300 without its CR in reach", "ab\r\n" + std::string(300, 'x') + more, '-', 4},
+        {"the LF behind the last of 64 bytes", std::string(63, '-') + "\r\nab\r" + more, '-', 65},
+        {"the same, none removed", std::string(63, 'y') + "\r\nab\r" + more, '-', 65},
+        {"a CR the last of 64 bytes, a LF not behind it", std::string(63, 'y') + "\rab\r\n" + more, '-', 0},
+        {"a lone LF is a character", "a\n-b\r\n\n\r\n\nx\r\n" + more, '-', kMost},
+        {"every line empty", std::string(34 * 2, '\n').replace(0, 68, [] { std::string e; for (int i = 0; i < 34; ++i) e += "\r\n"; return e; }()) + "\x1a", '-', 64},
+        {"every byte but CR and Ctrl-Z", every_byte + more, '\xff', kMost},
+        {"every byte, NUL removed", every_byte + more, '\0', kMost},
+        {"CR is not removed", "a-b\r\n" + more, '\r', 0},
+        {"LF is not removed", "a-b\r\n" + more, '\n', 0},
+        {"Ctrl-Z is not removed", "a-b\r\n" + more, '\x1a', 0},
+    };
+    for (const auto& k : cases) {
+        for (unsigned paths : kEverySpeedPath) {
+            SpeedPaths only(paths);
+            const size_t used = taken_without(k.bytes, k.c);
+            if (!have_speed_path(kShufflePath | kWideVectorPath)) continue;
+            if (k.used == kMost) {
+                EXPECT_GE(used, most_taken(k.bytes)) << k.name;
+            } else {
+                EXPECT_EQ(used, k.used) << k.name;
+            }
+        }
+    }
+}
+
+TEST(LineLoop, RandomLinesTakenAtOnce) {
+    // Lines of every length with any byte in them and now and then a line end or
+    // Ctrl-Z that stops the taking; all but the last 130 bytes before the first of
+    // these are taken where the speed path is.
+    std::mt19937 random(20261224);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        const size_t size = random() % 3000;
+        const char c = round % 5 == 0 ? char(random() % 256) : 'a' + random() % 3;
+        while (bytes.size() < size) {
+            const unsigned len = random() % 8 == 0 ? random() % 300 : random() % 70;
+            for (unsigned k = 0; k < len; ++k) {
+                bytes += random() % 16 == 0 ? char(random() % 256) : char('a' + random() % 5);
+            }
+            bytes += random() % 40 == 0 ? "\r" : "\r\n";
+        }
+        for (unsigned paths : kEverySpeedPath) {
+            SpeedPaths only(paths);
+            const size_t used = taken_without(bytes, c);
+            const bool stops = c == '\r' || c == '\n' || c == '\x1a';
+            if (have_speed_path(kShufflePath | kWideVectorPath) && !stops) {
+                EXPECT_GE(used, most_taken(bytes))
+                    << "round " << round;
+            }
+        }
     }
 }
 
