@@ -7,9 +7,11 @@
 // Input: a flags byte (bits 0-2: number of chunk sizes; bit 3: a read fails; bit 4:
 // the failing read is the companion's; bit 5: one byte a read; bit 6: a companion
 // file; bit 7: lines shown where they lie, and without a companion file, whole lines
-// also taken at once, without the first byte of the bytes, as TxWipe ALL takes them),
+// also taken at once, without the first byte of the bytes as TxWipe ALL takes them, or
+// with their first two replaced as TxSwap does),
 // the chunk sizes, the failing read's number, where the companion's bytes start, then
 // the bytes.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -135,27 +137,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool side_failed = false;
     const bool taking = shown && !with_companion;
     const unsigned char cut = bytes.empty() ? 'a' : static_cast<unsigned char>(bytes[0]);
+    // Or, for every other length, with the first two bytes replaced by "XY", as TxSwap
+    // takes them.
+    const bool swapping = size / 3 % 2 == 1;
+    const std::string sought = bytes.substr(0, 2), put = "XY";
     for (;;) {
         unsigned long n;
         const unsigned char* buffered = taking ? reader_buffered(r, n) : nullptr;
         if (buffered != nullptr) {
             // The lines taken are the reference's next ones, whole and with CR LF.
             std::string out(n + 64, '\0');
-            const LineRun run =
-                remove_char_lines(buffered, n, cut, reinterpret_cast<unsigned char*>(&out[0]));
+            unsigned char* to = reinterpret_cast<unsigned char*>(&out[0]);
+            const LineRun run = swapping ? replace_lines(buffered, n, T(sought), T(put), to)
+                                         : remove_char_lines(buffered, n, cut, to);
             const std::string used(reinterpret_cast<const char*>(buffered), run.used);
             std::string lines, kept;
             while (lines.size() < used.size() && got < want.lines.size()) {
-                lines += want.lines[got] + "\r\n";
-                for (char b : want.lines[got]) {
-                    if (static_cast<unsigned char>(b) != cut) kept += b;
+                std::string line = want.lines[got];
+                lines += line + "\r\n";
+                if (swapping) {
+                    for (size_t at = line.find(sought); !sought.empty() && at != std::string::npos;
+                         at = line.find(sought, at + put.size())) {
+                        line.replace(at, sought.size(), put);
+                    }
+                } else {
+                    line.erase(std::remove(line.begin(), line.end(), static_cast<char>(cut)), line.end());
                 }
-                kept += "\r\n";
+                kept += line + "\r\n";
                 ++got;
             }
             expect_equal(used, lines, "lines taken at once", input);
-            expect_equal(out.substr(0, run.written), kept, "lines taken at once, without a byte",
-                         input);
+            expect_equal(out.substr(0, run.written), kept, "lines taken at once, their results", input);
             reader_taken(r, run.used);
         }
         Text255 spare;

@@ -1,5 +1,6 @@
 #include "lineloop.h"
 
+#include "lanes.h"
 #include "pack.h"
 
 namespace {
@@ -232,15 +233,22 @@ namespace {
     return static_cast<unsigned>(__builtin_ia32_pmovmskb256(low)) | high_bits << 32;
 }
 
-// remove_char_lines 64 bytes a step, where the processor has 32-byte vectors (AVX2).
-[[gnu::target("avx2")]] LineRun remove_char_lines_wide(const unsigned char* in, unsigned long n,
-                                                       unsigned char c, unsigned char* out) {
+// Whole lines taken at once, 64 bytes a step (AVX2). For the 64 bytes from in + i,
+// held in low and high, step(i, put, low, high) writes their result at out + put and
+// returns its length; step.kept(k) tells whether byte k of in has a byte in the
+// result. Behind is how many bytes past the 64 the step reads (at least 1: the one
+// behind a CR).
+template <unsigned long Behind, class Step>
+[[gnu::target("avx2"), gnu::always_inline]] inline LineRun take_lines_wide(const unsigned char* in,
+                                                                         unsigned long n,
+                                                                         unsigned char* out,
+                                                                         Step& step) {
     const char cr = static_cast<char>(kCr), lf = static_cast<char>(kLf);
-    const char ctrl_z = static_cast<char>(kCtrlZ), removed = static_cast<char>(c);
+    const char ctrl_z = static_cast<char>(kCtrlZ);
     unsigned long i = 0;      // the first of the next 64 bytes
     unsigned long put = 0;    // the bytes written for in[0..i)
     unsigned long start = 0;  // where the line under way starts
-    for (; i + 65 <= n; i += 64) {
+    for (; i + 64 + Behind <= n; i += 64) {
         Bytes32 low, high, low_next, high_next;  // the 64 bytes, and the 64 from one further on
         copy_bytes(reinterpret_cast<unsigned char*>(&low), in + i, 32);
         copy_bytes(reinterpret_cast<unsigned char*>(&high), in + i + 32, 32);
@@ -252,21 +260,11 @@ namespace {
                                                       (cr_high & ~(high_next == lf)) |
                                                       (low == ctrl_z) | (high == ctrl_z));
         const unsigned long long crs = mask64(cr_low, cr_high);
-        const unsigned long long gone = mask64(low == removed, high == removed);
         // So is a line of more than 255 characters: the line under way, ending at the
         // first CR here, or running on past these 64 when they hold none.
         const unsigned long first = static_cast<unsigned long>(__builtin_ctzll(crs | 1ull << 63));
         if (!__builtin_ia32_ptestz256(stops, stops) || i + first - start > kTextMax) break;
-        if (gone == 0) {
-            // Where c is rare: the 64 bytes as they are.
-            copy_bytes(out + put, reinterpret_cast<const unsigned char*>(&low), 32);
-            copy_bytes(out + put + 32, reinterpret_cast<const unsigned char*>(&high), 32);
-            put += 64;
-        } else {
-            for (unsigned k = 0; k < 64; k += 16) {
-                put += pack16_shuffle(out + put, in + i + k, static_cast<unsigned>(gone >> k & 0xFFFFu));
-            }
-        }
+        put += step(i, put, low, high);
         // The next line starts behind the LF of the last CR here, if there is one. A
         // conditional move: a branch would be mispredicted at every other line.
         const unsigned long next = i + 65 - static_cast<unsigned long>(__builtin_clzll(crs | 1));
@@ -283,8 +281,103 @@ namespace {
         out[put] = kLf;
         return {start, put + 1};
     }
-    for (unsigned long k = start; k < i; ++k) put -= in[k] != c;
+    for (unsigned long k = start; k < i; ++k) put -= step.kept(k);
     return {start, put};
+}
+
+// Each 64 bytes without the character c.
+struct RemoveStep {
+    const unsigned char* in;
+    unsigned char* out;
+    char removed;
+
+    [[gnu::target("avx2"), gnu::always_inline]] unsigned long operator()(unsigned long i,
+                                                                       unsigned long put,
+                                                                       const Bytes32& low,
+                                                                       const Bytes32& high) {
+        const unsigned long long gone = mask64(low == removed, high == removed);
+        if (gone == 0) {
+            // Where c is rare: the 64 bytes as they are.
+            copy_bytes(out + put, reinterpret_cast<const unsigned char*>(&low), 32);
+            copy_bytes(out + put + 32, reinterpret_cast<const unsigned char*>(&high), 32);
+            return 64;
+        }
+        unsigned long n = 0;
+        for (unsigned k = 0; k < 64; k += 16) {
+            n += pack16_shuffle(out + put + n, in + i + k, static_cast<unsigned>(gone >> k & 0xFFFFu));
+        }
+        return n;
+    }
+    bool kept(unsigned long k) const { return in[k] != static_cast<unsigned char>(removed); }
+};
+
+[[gnu::target("avx2")]] LineRun remove_char_lines_wide(const unsigned char* in, unsigned long n,
+                                                       unsigned char c, unsigned char* out) {
+    RemoveStep step = {in, out, static_cast<char>(c)};
+    return take_lines_wide<1>(in, n, out, step);
+}
+
+// Each 64 bytes with every occurrence of a search text of K bytes (K <= 8, not
+// overlapping itself, holding no CR, LF or Ctrl-Z) overwritten by a replacement of
+// the same length, as replace_into does in a line. An occurrence cannot pass a line
+// end, so the lines taken are each replaced as the line loop would.
+template <unsigned K>
+struct ReplaceStep {
+    const unsigned char* in;
+    unsigned char* out;
+    Bytes32 want[K];
+    Bytes32 put[K];
+    Bytes32 before;  // the starts of occurrences among the 32 bytes before
+
+    [[gnu::target("avx2"), gnu::always_inline]] unsigned long operator()(unsigned long i,
+                                                                       unsigned long at,
+                                                                       const Bytes32& low,
+                                                                       const Bytes32& high) {
+        half(i, low);
+        half(i + 32, high);
+        (void)at;  // the same as i: nothing moves
+        return 64;
+    }
+    [[gnu::target("avx2"), gnu::always_inline]] void half(unsigned long i, const Bytes32& bytes) {
+        Bytes32 starts = ~Bytes32{};
+        for (unsigned j = 0; j < K; ++j) {
+            Bytes32 v;
+            copy_bytes(reinterpret_cast<unsigned char*>(&v), in + i + j, 32);
+            starts &= v == want[j];
+        }
+        Bytes32 result = bytes;
+        put_lanes<0, K>(result, starts, before, put, Lanes32{});
+        copy_bytes(out + i, reinterpret_cast<const unsigned char*>(&result), 32);
+        before = starts;
+    }
+    bool kept(unsigned long) const { return true; }
+};
+
+template <unsigned K>
+[[gnu::target("avx2")]] LineRun replace_lines_wide(const unsigned char* in, unsigned long n,
+                                                   const Text255& sought, const Text255& replace,
+                                                   unsigned char* out) {
+    ReplaceStep<K> step;
+    step.in = in;
+    step.out = out;
+    for (unsigned j = 0; j < K; ++j) {
+        step.want[j] = Bytes32{} + static_cast<char>(sought.ch[j]);
+        step.put[j] = Bytes32{} + static_cast<char>(replace.ch[j]);
+    }
+    step.before = Bytes32{};
+    return take_lines_wide<K < 2 ? 1 : K - 1>(in, n, out, step);
+}
+
+// replace_lines_wide for a search text of K to 8 bytes.
+template <unsigned K = 1>
+LineRun replace_lines_of(const unsigned char* in, unsigned long n, const Text255& sought,
+                         const Text255& replace, unsigned char* out) {
+    if (sought.len == K) return replace_lines_wide<K>(in, n, sought, replace, out);
+    if constexpr (K < 8) {
+        return replace_lines_of<K + 1>(in, n, sought, replace, out);
+    } else {
+        return {0, 0};
+    }
 }
 #endif
 
@@ -300,6 +393,25 @@ LineRun remove_char_lines(const unsigned char* in, unsigned long n, unsigned cha
     (void)in;
     (void)n;
     (void)c;
+    (void)out;
+#endif
+    return {0, 0};
+}
+
+LineRun replace_lines(const unsigned char* in, unsigned long n, const Text255& sought,
+                      const Text255& replace, unsigned char* out) {
+#if defined(__GNUC__) && defined(__SSE2__)
+    bool plain = sought.len > 0 && sought.len <= 8 && replace.len == sought.len &&
+                 !overlaps_itself(sought) && have_speed_path(kShufflePath | kWideVectorPath);
+    for (unsigned j = 0; plain && j < sought.len; ++j) {
+        plain = sought.ch[j] != kCr && sought.ch[j] != kLf && sought.ch[j] != kCtrlZ;
+    }
+    if (plain) return replace_lines_of(in, n, sought, replace, out);
+#else
+    (void)in;
+    (void)n;
+    (void)sought;
+    (void)replace;
     (void)out;
 #endif
     return {0, 0};

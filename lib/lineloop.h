@@ -92,6 +92,13 @@ struct LineRun {
 LineRun remove_char_lines(const unsigned char* in, unsigned long n, unsigned char c,
                           unsigned char* out);
 
+// The same with every occurrence of sought replaced by replace, left to right, as
+// replace_into does in each line: it takes lines only where replace has the length of
+// sought, sought has 1 to 8 bytes, cannot overlap itself and holds no CR, LF or
+// Ctrl-Z. It writes as many bytes as it takes.
+LineRun replace_lines(const unsigned char* in, unsigned long n, const Text255& sought,
+                      const Text255& replace, unsigned char* out);
+
 // A companion file of a filter: the file's name and the code that its failures end with.
 struct Companion {
     Text255 name;

@@ -182,23 +182,51 @@ std::vector<size_t> takeable_ends(const std::string& bytes) {
     return ends;
 }
 
-// Takes lines from bytes without c and checks the result: whole takeable lines, and
-// for them, byte for byte, each line without c and a CR LF. Returns how many bytes it
-// took.
-size_t taken_without(const std::string& bytes, char c) {
+// Takes lines from bytes with take(in, n, out) and checks the result: whole takeable
+// lines, and for them, byte for byte, each line made by each_line and a CR LF. Returns
+// how many bytes it took.
+template <class Take, class EachLine>
+size_t taken(const std::string& bytes, Take&& take, EachLine&& each_line) {
     std::string out(bytes.size() + 64, '?');
-    const LineRun run = remove_char_lines(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                          bytes.size(), static_cast<unsigned char>(c),
-                                          reinterpret_cast<unsigned char*>(&out[0]));
+    const LineRun run = take(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                             reinterpret_cast<unsigned char*>(&out[0]));
     const std::vector<size_t> ends = takeable_ends(bytes);
     EXPECT_NE(std::find(ends.begin(), ends.end(), run.used), ends.end())
         << "took " << run.used << " bytes, not whole lines that may be taken";
     std::string want;
-    for (char b : bytes.substr(0, run.used)) {
-        if (b != c || b == '\r' || b == '\n') want += b;
+    for (size_t at = 0; at < run.used;) {
+        const size_t cr = bytes.find('\r', at);
+        want += each_line(bytes.substr(at, cr - at)) + "\r\n";
+        at = cr + 2;
     }
     EXPECT_EQ(out.substr(0, run.written), want);
     return run.used;
+}
+
+size_t taken_without(const std::string& bytes, char c) {
+    return taken(
+        bytes,
+        [&](const unsigned char* in, size_t n, unsigned char* out) {
+            return remove_char_lines(in, n, static_cast<unsigned char>(c), out);
+        },
+        [&](std::string line) {
+            line.erase(std::remove(line.begin(), line.end(), c), line.end());
+            return line;
+        });
+}
+
+size_t taken_replaced(const std::string& bytes, const std::string& sought, const std::string& put) {
+    return taken(
+        bytes,
+        [&](const unsigned char* in, size_t n, unsigned char* out) {
+            return replace_lines(in, n, T(sought), T(put), out);
+        },
+        [&](std::string line) {
+            for (size_t at = line.find(sought); at != std::string::npos; at = line.find(sought, at + put.size())) {
+                line.replace(at, sought.size(), put);
+            }
+            return line;
+        });
 }
 
 // The end of the last line that may be taken and ends 130 bytes or more before the
@@ -260,6 +288,42 @@ TEST(LineLoop, LinesTakenAtOnce) {
     }
 }
 
+TEST(LineLoop, LinesReplacedAtOnce) {
+    std::string more;
+    while (more.size() < 200) more += "xaby\r\n";
+    const std::string at31 = std::string(31, 'y') + "ab" + std::string(60, 'y') + "ab\r\n";
+    struct {
+        const char* name;
+        std::string bytes;
+        std::string sought, put;
+        size_t used;  // where the speed path is; kMost: at least most_taken
+    } cases[] = {
+        {"occurrences across 32 and 64 bytes", at31 + at31 + more, "ab", "XY", kMost},
+        {"at a line's end and the next one's start", "zab\r\nabz\r\nab\r\n" + more, "ab", "XY", kMost},
+        {"one byte", at31 + more, "a", "Q", kMost},
+        {"eight bytes", "12345678" + at31 + "x12345678\r\n" + more, "12345678", "ABCDEFGH", kMost},
+        {"the LF behind the last of 64 bytes", std::string(61, 'y') + "ab\r\nab\r" + more, "ab", "XY", 65},
+        {"a line of 256", "ab\r\n" + std::string(256, 'a') + "b\r\n" + more, "ab", "XY", 4},
+        {"nine bytes: not taken", "123456789\r\n" + more, "123456789", "ABCDEFGHI", 0},
+        {"a replacement of another length: not taken", at31 + more, "ab", "XYZ", 0},
+        {"a search text that overlaps itself: not taken", at31 + more, "aba", "XYZ", 0},
+        {"a search text with LF: not taken", "a\nb\r\n" + more, "\nb", "XY", 0},
+        {"an empty search text: not taken", at31 + more, "", "", 0},
+    };
+    for (const auto& k : cases) {
+        for (unsigned paths : kEverySpeedPath) {
+            SpeedPaths only(paths);
+            const size_t used = taken_replaced(k.bytes, k.sought, k.put);
+            if (!have_speed_path(kShufflePath | kWideVectorPath)) continue;
+            if (k.used == kMost) {
+                EXPECT_GE(used, most_taken(k.bytes)) << k.name;
+            } else {
+                EXPECT_EQ(used, k.used) << k.name;
+            }
+        }
+    }
+}
+
 TEST(LineLoop, RandomLinesTakenAtOnce) {
     // Lines of every length with any byte in them and now and then a line end or
     // Ctrl-Z that stops the taking; all but the last 130 bytes before the first of
@@ -276,9 +340,16 @@ TEST(LineLoop, RandomLinesTakenAtOnce) {
             }
             bytes += random() % 40 == 0 ? "\r" : "\r\n";
         }
+        static const char* const kSought[][2] = {{"ab", "XY"}, {"a", "b"}, {"abc", "cba"},
+                                                 {"bcdeabce", "12345678"}, {"aa", "XY"}};
+        const auto& swap = kSought[round % 5];
         for (unsigned paths : kEverySpeedPath) {
             SpeedPaths only(paths);
+            const size_t replaced = taken_replaced(bytes, swap[0], swap[1]);
             const size_t used = taken_without(bytes, c);
+            if (have_speed_path(kShufflePath | kWideVectorPath) && round % 5 != 4) {
+                EXPECT_GE(replaced, most_taken(bytes)) << "round " << round;
+            }
             const bool stops = c == '\r' || c == '\n' || c == '\x1a';
             if (have_speed_path(kShufflePath | kWideVectorPath) && !stops) {
                 EXPECT_GE(used, most_taken(bytes))
