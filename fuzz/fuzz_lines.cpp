@@ -7,8 +7,8 @@
 // Input: a flags byte (bits 0-2: number of chunk sizes; bit 3: a read fails; bit 4:
 // the failing read is the companion's; bit 5: one byte a read; bit 6: a companion
 // file; bit 7: lines shown where they lie, and without a companion file, whole lines
-// also taken at once, without the first byte of the bytes as TxWipe ALL takes them, or
-// with their first two replaced as TxSwap does),
+// also taken at once, without the first byte of the bytes as TxWipe ALL takes them,
+// with their first two replaced as TxSwap does, or after the first as TxRetain does),
 // the chunk sizes, the failing read's number, where the companion's bytes start, then
 // the bytes.
 #include <algorithm>
@@ -137,10 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool side_failed = false;
     const bool taking = shown && !with_companion;
     const unsigned char cut = bytes.empty() ? 'a' : static_cast<unsigned char>(bytes[0]);
-    // Or, for every other length, with the first two bytes replaced by "XY", as TxSwap
-    // takes them.
-    const bool swapping = size / 3 % 2 == 1;
+    // Or, by the length, with the first two bytes replaced by "XY" as TxSwap takes
+    // them, or cut to their part after the first byte as TxRetain AFTER does (from it
+    // where the second byte is odd).
+    const unsigned mode = static_cast<unsigned>(size / 3 % 3);
+    const bool swapping = mode == 1, retaining = mode == 2;
     const std::string sought = bytes.substr(0, 2), put = "XY";
+    const bool included = bytes.size() > 1 && (bytes[1] & 1) != 0;
     for (;;) {
         unsigned long n;
         const unsigned char* buffered = taking ? reader_buffered(r, n) : nullptr;
@@ -148,8 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // The lines taken are the reference's next ones, whole and with CR LF.
             std::string out(n + 64, '\0');
             unsigned char* to = reinterpret_cast<unsigned char*>(&out[0]);
-            const LineRun run = swapping ? replace_lines(buffered, n, T(sought), T(put), to)
-                                         : remove_char_lines(buffered, n, cut, to);
+            const LineRun run = swapping    ? replace_lines(buffered, n, T(sought), T(put), to)
+                                : retaining ? retain_after_lines(buffered, n, cut, included, to)
+                                            : remove_char_lines(buffered, n, cut, to);
             const std::string used(reinterpret_cast<const char*>(buffered), run.used);
             std::string lines, kept;
             while (lines.size() < used.size() && got < want.lines.size()) {
@@ -160,6 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          at = line.find(sought, at + put.size())) {
                         line.replace(at, sought.size(), put);
                     }
+                } else if (retaining) {
+                    const size_t at = line.find(static_cast<char>(cut));
+                    line = at == std::string::npos ? "" : line.substr(included ? at : at + 1);
                 } else {
                     line.erase(std::remove(line.begin(), line.end(), static_cast<char>(cut)), line.end());
                 }

@@ -234,10 +234,11 @@ namespace {
 }
 
 // Whole lines taken at once, 64 bytes a step (AVX2). For the 64 bytes from in + i,
-// held in low and high, step(i, put, low, high) writes their result at out + put and
-// returns its length; step.kept(k) tells whether byte k of in has a byte in the
-// result. Behind is how many bytes past the 64 the step reads (at least 1: the one
-// behind a CR).
+// held in low and high, with their CRs in crs, step(i, put, low, high, crs) writes
+// their result at out + put and returns its length; step.written_before(start, i, put)
+// gives how many bytes of the result, put of them written for in[0..i), are those of
+// in[0..start), where a line starts. Behind is how many bytes past the 64 the step
+// reads (at least 1: the one behind a CR).
 template <unsigned long Behind, class Step>
 [[gnu::target("avx2"), gnu::always_inline]] inline LineRun take_lines_wide(const unsigned char* in,
                                                                          unsigned long n,
@@ -264,7 +265,7 @@ template <unsigned long Behind, class Step>
         // first CR here, or running on past these 64 when they hold none.
         const unsigned long first = static_cast<unsigned long>(__builtin_ctzll(crs | 1ull << 63));
         if (!__builtin_ia32_ptestz256(stops, stops) || i + first - start > kTextMax) break;
-        put += step(i, put, low, high);
+        put += step(i, put, low, high, crs);
         // The next line starts behind the LF of the last CR here, if there is one. A
         // conditional move: a branch would be mispredicted at every other line.
         const unsigned long next = i + 65 - static_cast<unsigned long>(__builtin_clzll(crs | 1));
@@ -281,8 +282,7 @@ template <unsigned long Behind, class Step>
         out[put] = kLf;
         return {start, put + 1};
     }
-    for (unsigned long k = start; k < i; ++k) put -= step.kept(k);
-    return {start, put};
+    return {start, step.written_before(start, i, put)};
 }
 
 // Each 64 bytes without the character c.
@@ -291,10 +291,9 @@ struct RemoveStep {
     unsigned char* out;
     char removed;
 
-    [[gnu::target("avx2"), gnu::always_inline]] unsigned long operator()(unsigned long i,
-                                                                       unsigned long put,
-                                                                       const Bytes32& low,
-                                                                       const Bytes32& high) {
+    [[gnu::target("avx2"), gnu::always_inline]] unsigned long operator()(
+        unsigned long i, unsigned long put, const Bytes32& low, const Bytes32& high,
+        unsigned long long) {
         const unsigned long long gone = mask64(low == removed, high == removed);
         if (gone == 0) {
             // Where c is rare: the 64 bytes as they are.
@@ -308,7 +307,10 @@ struct RemoveStep {
         }
         return n;
     }
-    bool kept(unsigned long k) const { return in[k] != static_cast<unsigned char>(removed); }
+    unsigned long written_before(unsigned long start, unsigned long i, unsigned long put) const {
+        for (unsigned long k = start; k < i; ++k) put -= in[k] != static_cast<unsigned char>(removed);
+        return put;
+    }
 };
 
 [[gnu::target("avx2")]] LineRun remove_char_lines_wide(const unsigned char* in, unsigned long n,
@@ -329,13 +331,12 @@ struct ReplaceStep {
     Bytes32 put[K];
     Bytes32 before;  // the starts of occurrences among the 32 bytes before
 
-    [[gnu::target("avx2"), gnu::always_inline]] unsigned long operator()(unsigned long i,
-                                                                       unsigned long at,
-                                                                       const Bytes32& low,
-                                                                       const Bytes32& high) {
+    [[gnu::target("avx2"), gnu::always_inline]] unsigned long operator()(
+        unsigned long i, unsigned long, const Bytes32& low, const Bytes32& high,
+        unsigned long long) {
+        // Nothing moves: the result of in[i..] goes to out + i.
         half(i, low);
         half(i + 32, high);
-        (void)at;  // the same as i: nothing moves
         return 64;
     }
     [[gnu::target("avx2"), gnu::always_inline]] void half(unsigned long i, const Bytes32& bytes) {
@@ -350,8 +351,83 @@ struct ReplaceStep {
         copy_bytes(out + i, reinterpret_cast<const unsigned char*>(&result), 32);
         before = starts;
     }
-    bool kept(unsigned long) const { return true; }
+    unsigned long written_before(unsigned long start, unsigned long, unsigned long) const {
+        return start;
+    }
 };
+
+// Each 64 bytes with every line cut to its part behind the first occurrence of the
+// character sep, or from it when included, or to nothing when it holds none; the line
+// ends stay.
+struct RetainStep {
+    const unsigned char* in;
+    unsigned char* out;
+    char sep;
+    bool included;
+    bool seen = false;       // the line under way has passed its sep
+    bool lf_first = false;   // the first of the next 64 bytes is the LF of a CR before them
+    unsigned long line_out = 0;  // the bytes written before the line under way
+
+    [[gnu::target("avx2,popcnt"), gnu::always_inline]] unsigned long operator()(
+        unsigned long i, unsigned long put, const Bytes32& low, const Bytes32& high,
+        unsigned long long crs) {
+        const unsigned long long seps = mask64(low == sep, high == sep);
+        auto from = [](unsigned at) { return at >= 64 ? 0 : ~0ull << at; };
+        unsigned long long keep = 0;
+        unsigned at = 0;  // where the line under way goes on among the 64
+        if (lf_first) {
+            keep = 1;
+            at = 1;
+            line_out = put + 1;
+            lf_first = false;
+        }
+        unsigned long long ends = crs;
+        for (;;) {
+            const unsigned end = ends != 0 ? static_cast<unsigned>(__builtin_ctzll(ends)) : 64;
+            const unsigned long long part = from(at) & ~from(end);
+            if (seen) {
+                keep |= part;
+            } else if (const unsigned long long found = seps & part) {
+                const unsigned first = static_cast<unsigned>(__builtin_ctzll(found));
+                keep |= part & from(included ? first : first + 1);
+                seen = true;
+            }
+            if (end == 64) break;
+            // The CR and its LF stay; the next line starts behind them.
+            keep |= 1ull << end;
+            if (end == 63) {
+                lf_first = true;
+            } else {
+                keep |= 1ull << (end + 1);
+            }
+            line_out = put + static_cast<unsigned long>(__builtin_popcountll(keep & ~from(end + 2)));
+            seen = false;
+            at = end + 2;
+            ends &= ends - 1;
+        }
+        const unsigned long long gone = ~keep;
+        if (gone == 0) {
+            copy_bytes(out + put, reinterpret_cast<const unsigned char*>(&low), 32);
+            copy_bytes(out + put + 32, reinterpret_cast<const unsigned char*>(&high), 32);
+            return 64;
+        }
+        unsigned long n = 0;
+        for (unsigned k = 0; k < 64; k += 16) {
+            n += pack16_shuffle(out + put + n, in + i + k, static_cast<unsigned>(gone >> k & 0xFFFFu));
+        }
+        return n;
+    }
+    unsigned long written_before(unsigned long, unsigned long, unsigned long) const {
+        return line_out;
+    }
+};
+
+[[gnu::target("avx2,popcnt")]] LineRun retain_after_lines_wide(const unsigned char* in,
+                                                               unsigned long n, unsigned char sep,
+                                                               bool included, unsigned char* out) {
+    RetainStep step = {in, out, static_cast<char>(sep), included};
+    return take_lines_wide<1>(in, n, out, step);
+}
 
 template <unsigned K>
 [[gnu::target("avx2")]] LineRun replace_lines_wide(const unsigned char* in, unsigned long n,
@@ -412,6 +488,22 @@ LineRun replace_lines(const unsigned char* in, unsigned long n, const Text255& s
     (void)n;
     (void)sought;
     (void)replace;
+    (void)out;
+#endif
+    return {0, 0};
+}
+
+LineRun retain_after_lines(const unsigned char* in, unsigned long n, unsigned char sep,
+                           bool included, unsigned char* out) {
+#if defined(__GNUC__) && defined(__SSE2__)
+    if (sep != kCr && sep != kLf && sep != kCtrlZ && have_speed_path(kShufflePath | kWideVectorPath)) {
+        return retain_after_lines_wide(in, n, sep, included, out);
+    }
+#else
+    (void)in;
+    (void)n;
+    (void)sep;
+    (void)included;
     (void)out;
 #endif
     return {0, 0};

@@ -99,6 +99,12 @@ LineRun remove_char_lines(const unsigned char* in, unsigned long n, unsigned cha
 LineRun replace_lines(const unsigned char* in, unsigned long n, const Text255& sought,
                       const Text255& replace, unsigned char* out);
 
+// The same with each line cut to its part behind the first occurrence of the
+// character sep (from it, when included), or to nothing where it holds none, as
+// TxRetain AFTER does; it takes lines only where sep is not CR, LF or Ctrl-Z.
+LineRun retain_after_lines(const unsigned char* in, unsigned long n, unsigned char sep,
+                           bool included, unsigned char* out);
+
 // A companion file of a filter: the file's name and the code that its failures end with.
 struct Companion {
     Text255 name;

@@ -180,7 +180,7 @@ unsigned processor_features() {
     if (have < 0) {
         __builtin_cpu_init();
         have = (__builtin_cpu_supports("ssse3") ? kShufflePath : 0) |
-               (__builtin_cpu_supports("avx2") ? kWideVectorPath : 0);
+               (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") ? kWideVectorPath : 0);
     }
     return static_cast<unsigned>(have) & g_allowed_speed_paths;
 }

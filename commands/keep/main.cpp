@@ -128,6 +128,18 @@ int main(int argc, char** argv) {
     const Text255 literal =
         params.ignore_case ? upper_text(params.search_text) : params.search_text;
     const Companion file = {params.search_text, kFileError};
+    if (params.mode == kAfter && !params.is_file && !params.ignore_case && params.from_left &&
+        params.start_pos == 1 && literal.len == 1) {
+        // The part after a character from the line's start: whole lines are taken at
+        // once where they can be, the rest line by line.
+        line_loop_taking(
+            kBanner,
+            [&](const Text255& line, unsigned char* dst) { return keep_part(dst, line, literal, params); },
+            [&](const unsigned char* in, unsigned long n, unsigned char* out) {
+                return retain_after_lines(in, n, literal.ch[0], params.included, out);
+            });
+        finish_program(kBanner);
+    }
     line_loop_in_place<1>(kBanner, &file, params.is_file ? 1 : 0,
                           [&](const Text255& line, const Text255* companion, unsigned char* dst) {
         if (!params.is_file) return keep_part(dst, line, literal, params);

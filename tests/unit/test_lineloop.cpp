@@ -229,6 +229,18 @@ size_t taken_replaced(const std::string& bytes, const std::string& sought, const
         });
 }
 
+size_t taken_retained(const std::string& bytes, char sep, bool included) {
+    return taken(
+        bytes,
+        [&](const unsigned char* in, size_t n, unsigned char* out) {
+            return retain_after_lines(in, n, static_cast<unsigned char>(sep), included, out);
+        },
+        [&](const std::string& line) {
+            const size_t at = line.find(sep);
+            return at == std::string::npos ? std::string() : line.substr(included ? at : at + 1);
+        });
+}
+
 // The end of the last line that may be taken and ends 130 bytes or more before the
 // end of bytes and before the first line that may not: the speed path takes at least
 // that far.
@@ -324,6 +336,41 @@ TEST(LineLoop, LinesReplacedAtOnce) {
     }
 }
 
+TEST(LineLoop, LinesRetainedAtOnce) {
+    std::string more;
+    while (more.size() < 200) more += "x=y=z\r\nnone\r\n";
+    struct {
+        const char* name;
+        std::string bytes;
+        char sep;
+        bool included;
+        size_t used;  // where the speed path is; kMost: at least most_taken
+    } cases[] = {
+        {"the first of several, or none", "a=b=c\r\nabc\r\n=\r\nab=\r\n\r\n" + more, '=', false, kMost},
+        {"included", "a=b=c\r\nabc\r\n=\r\nab=\r\n\r\n" + more, '=', true, kMost},
+        {"a line across 64 bytes", std::string(40, 'y') + "\r\n" + std::string(40, 'y') + "=" + std::string(40, 'z') + "\r\n" + more, '=', false, kMost},
+        {"the separator across 64 bytes", std::string(63, 'y') + "=" + std::string(20, 'z') + "\r\n" + more, '=', false, kMost},
+        // The LF of the first line is the first of the second 64 bytes, and the
+        // taking stops at the third: the bytes written for the first line include it.
+        {"the LF behind 64 bytes, then a stop", std::string(40, 'y') + "=" + std::string(22, 'y') + "\r\n" + std::string(68, 'x') + "=\r\nab\r" + more, '=', false, 65},
+        {"the LF behind 64 bytes, then a stop at once", std::string(63, '=') + "\r\nab\r" + more, '=', false, 65},
+        {"CR is not taken", "a=b\r\n" + more, '\r', false, 0},
+        {"LF is not taken", "a=b\r\n" + more, '\n', false, 0},
+    };
+    for (const auto& k : cases) {
+        for (unsigned paths : kEverySpeedPath) {
+            SpeedPaths only(paths);
+            const size_t used = taken_retained(k.bytes, k.sep, k.included);
+            if (!have_speed_path(kShufflePath | kWideVectorPath)) continue;
+            if (k.used == kMost) {
+                EXPECT_GE(used, most_taken(k.bytes)) << k.name;
+            } else {
+                EXPECT_EQ(used, k.used) << k.name;
+            }
+        }
+    }
+}
+
 TEST(LineLoop, RandomLinesTakenAtOnce) {
     // Lines of every length with any byte in them and now and then a line end or
     // Ctrl-Z that stops the taking; all but the last 130 bytes before the first of
@@ -346,9 +393,15 @@ TEST(LineLoop, RandomLinesTakenAtOnce) {
         for (unsigned paths : kEverySpeedPath) {
             SpeedPaths only(paths);
             const size_t replaced = taken_replaced(bytes, swap[0], swap[1]);
+            const char sep = round % 3 == 0 ? c : "ab="[round % 3];
+            const size_t retained = taken_retained(bytes, sep, round % 2 == 0);
             const size_t used = taken_without(bytes, c);
             if (have_speed_path(kShufflePath | kWideVectorPath) && round % 5 != 4) {
                 EXPECT_GE(replaced, most_taken(bytes)) << "round " << round;
+            }
+            const bool sep_stops = sep == '\r' || sep == '\n' || sep == '\x1a';
+            if (have_speed_path(kShufflePath | kWideVectorPath) && !sep_stops) {
+                EXPECT_GE(retained, most_taken(bytes)) << "round " << round;
             }
             const bool stops = c == '\r' || c == '\n' || c == '\x1a';
             if (have_speed_path(kShufflePath | kWideVectorPath) && !stops) {
