@@ -285,6 +285,24 @@ template <unsigned long Behind, class Step>
     return {start, step.written_before(start, i, put)};
 }
 
+// The 64 bytes at in, held in low and high, written to out without those whose bit is
+// set in gone, each 16 packed by the byte shuffle; returns how many are kept. Where
+// none go (a rare character), they are copied as they are.
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned long put_kept64(
+    unsigned char* out, const unsigned char* in, const Bytes32& low, const Bytes32& high,
+    unsigned long long gone) {
+    if (gone == 0) {
+        copy_bytes(out, reinterpret_cast<const unsigned char*>(&low), 32);
+        copy_bytes(out + 32, reinterpret_cast<const unsigned char*>(&high), 32);
+        return 64;
+    }
+    unsigned long n = 0;
+    for (unsigned k = 0; k < 64; k += 16) {
+        n += pack16_shuffle(out + n, in + k, static_cast<unsigned>(gone >> k & 0xFFFFu));
+    }
+    return n;
+}
+
 // Each 64 bytes without the character c.
 struct RemoveStep {
     const unsigned char* in;
@@ -294,18 +312,7 @@ struct RemoveStep {
     [[gnu::target("avx2"), gnu::always_inline]] unsigned long operator()(
         unsigned long i, unsigned long put, const Bytes32& low, const Bytes32& high,
         unsigned long long) {
-        const unsigned long long gone = mask64(low == removed, high == removed);
-        if (gone == 0) {
-            // Where c is rare: the 64 bytes as they are.
-            copy_bytes(out + put, reinterpret_cast<const unsigned char*>(&low), 32);
-            copy_bytes(out + put + 32, reinterpret_cast<const unsigned char*>(&high), 32);
-            return 64;
-        }
-        unsigned long n = 0;
-        for (unsigned k = 0; k < 64; k += 16) {
-            n += pack16_shuffle(out + put + n, in + i + k, static_cast<unsigned>(gone >> k & 0xFFFFu));
-        }
-        return n;
+        return put_kept64(out + put, in + i, low, high, mask64(low == removed, high == removed));
     }
     unsigned long written_before(unsigned long start, unsigned long i, unsigned long put) const {
         for (unsigned long k = start; k < i; ++k) put -= in[k] != static_cast<unsigned char>(removed);
@@ -405,17 +412,7 @@ struct RetainStep {
             at = end + 2;
             ends &= ends - 1;
         }
-        const unsigned long long gone = ~keep;
-        if (gone == 0) {
-            copy_bytes(out + put, reinterpret_cast<const unsigned char*>(&low), 32);
-            copy_bytes(out + put + 32, reinterpret_cast<const unsigned char*>(&high), 32);
-            return 64;
-        }
-        unsigned long n = 0;
-        for (unsigned k = 0; k < 64; k += 16) {
-            n += pack16_shuffle(out + put + n, in + i + k, static_cast<unsigned>(gone >> k & 0xFFFFu));
-        }
-        return n;
+        return put_kept64(out + put, in + i, low, high, ~keep);
     }
     unsigned long written_before(unsigned long, unsigned long, unsigned long) const {
         return line_out;
@@ -459,52 +456,40 @@ LineRun replace_lines_of(const unsigned char* in, unsigned long n, const Text255
 
 }  // namespace
 
-LineRun remove_char_lines(const unsigned char* in, unsigned long n, unsigned char c,
-                          unsigned char* out) {
+namespace {
+
+// True where lines can be taken at once (the processor has the speed path) with b in a
+// text to look for: b is none of the bytes that end lines or the input.
+bool takes_lines_with(unsigned char b) {
+    return b != kCr && b != kLf && b != kCtrlZ && have_speed_path(kShufflePath | kWideVectorPath);
+}
+
+}  // namespace
+
+LineRun remove_char_lines([[maybe_unused]] const unsigned char* in, [[maybe_unused]] unsigned long n,
+                          [[maybe_unused]] unsigned char c, [[maybe_unused]] unsigned char* out) {
 #if defined(__GNUC__) && defined(__SSE2__)
-    if (c != kCr && c != kLf && c != kCtrlZ && have_speed_path(kShufflePath | kWideVectorPath)) {
-        return remove_char_lines_wide(in, n, c, out);
-    }
-#else
-    (void)in;
-    (void)n;
-    (void)c;
-    (void)out;
+    if (takes_lines_with(c)) return remove_char_lines_wide(in, n, c, out);
 #endif
     return {0, 0};
 }
 
-LineRun replace_lines(const unsigned char* in, unsigned long n, const Text255& sought,
-                      const Text255& replace, unsigned char* out) {
+LineRun replace_lines([[maybe_unused]] const unsigned char* in, [[maybe_unused]] unsigned long n,
+                      const Text255& sought, const Text255& replace,
+                      [[maybe_unused]] unsigned char* out) {
+    bool plain = sought.len > 0 && sought.len <= 8 && replace.len == sought.len;
+    for (unsigned j = 0; plain && j < sought.len; ++j) plain = takes_lines_with(sought.ch[j]);
 #if defined(__GNUC__) && defined(__SSE2__)
-    bool plain = sought.len > 0 && sought.len <= 8 && replace.len == sought.len &&
-                 !overlaps_itself(sought) && have_speed_path(kShufflePath | kWideVectorPath);
-    for (unsigned j = 0; plain && j < sought.len; ++j) {
-        plain = sought.ch[j] != kCr && sought.ch[j] != kLf && sought.ch[j] != kCtrlZ;
-    }
-    if (plain) return replace_lines_of(in, n, sought, replace, out);
-#else
-    (void)in;
-    (void)n;
-    (void)sought;
-    (void)replace;
-    (void)out;
+    if (plain && !overlaps_itself(sought)) return replace_lines_of(in, n, sought, replace, out);
 #endif
     return {0, 0};
 }
 
-LineRun retain_after_lines(const unsigned char* in, unsigned long n, unsigned char sep,
-                           bool included, unsigned char* out) {
+LineRun retain_after_lines([[maybe_unused]] const unsigned char* in, [[maybe_unused]] unsigned long n,
+                           [[maybe_unused]] unsigned char sep, [[maybe_unused]] bool included,
+                           [[maybe_unused]] unsigned char* out) {
 #if defined(__GNUC__) && defined(__SSE2__)
-    if (sep != kCr && sep != kLf && sep != kCtrlZ && have_speed_path(kShufflePath | kWideVectorPath)) {
-        return retain_after_lines_wide(in, n, sep, included, out);
-    }
-#else
-    (void)in;
-    (void)n;
-    (void)sep;
-    (void)included;
-    (void)out;
+    if (takes_lines_with(sep)) return retain_after_lines_wide(in, n, sep, included, out);
 #endif
     return {0, 0};
 }

@@ -60,6 +60,19 @@ void write_file(const std::string& path, const std::string& bytes) {
     f << bytes;
 }
 
+MixedLines mixed_lines(const std::function<char(int, int)>& byte,
+                       const std::function<std::string(const std::string&)>& result) {
+    MixedLines m;
+    for (int i = 0; m.in.size() < 200000; ++i) {
+        const int len = i % 97 == 0 ? 300 : i % 89 == 0 ? 255 : i % 83 == 0 ? 256 : (i * 7) % 90;
+        std::string line;
+        for (int k = 0; k < len; ++k) line += k % 61 == 5 && i % 5 == 0 ? '\n' : byte(i, k);
+        m.in += line + (i % 71 == 0 ? "\r" : "\r\n");
+        m.out += result(line.substr(0, 255)) + "\r\n";
+    }
+    return m;
+}
+
 Result run(const Case& c) {
     std::string dir = scratch_dir();
     for (const auto& [name, bytes] : c.files) write_file(dir + "/" + name, bytes);

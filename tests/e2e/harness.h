@@ -5,6 +5,7 @@
 //   {"deletes_inside_line", 0, "TxOmit", "3 2", "abcdef\r\n", "abef\r\n"},
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +77,17 @@ void check_table(const std::vector<Case>& rows);
     do {                                                                 \
         if (::e2e::target() != ::e2e::kLinux) GTEST_SKIP() << "Linux only"; \
     } while (0)
+
+// The input of the tables of many mixed lines, and what a filter makes of it: about
+// 200 KB of lines of every length up to 90 among lines of 255, 256 and 300
+// characters, every 71st ended by CR alone and a lone LF in some; byte(i, k) is the
+// k-th character of the i-th line elsewhere. Each line's first 255 characters become
+// result(them) and CR LF. The caller adds what ends the input.
+struct MixedLines {
+    std::string in, out;
+};
+MixedLines mixed_lines(const std::function<char(int, int)>& byte,
+                       const std::function<std::string(const std::string&)>& result);
 
 // Helpers for expected texts.
 std::string crlf(const std::string& line);             // line + CR LF

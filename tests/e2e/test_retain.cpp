@@ -53,19 +53,15 @@ TEST(Retain, LargeMixedInput) {
     // Lines of every length with none, one or several separators, among lines of 255,
     // 256 and 300 characters (cut before the search), lines ended by CR alone and lone
     // LFs; the output fills the output buffer many times over, and Ctrl-Z ends the input.
-    std::string in, out, out_included;
-    for (int i = 0; in.size() < 200000; ++i) {
-        const int len = i % 97 == 0 ? 300 : i % 89 == 0 ? 255 : i % 83 == 0 ? 256 : (i * 7) % 90;
-        std::string line;
-        for (int k = 0; k < len; ++k) {
-            line += k % 61 == 5 && i % 5 == 0 ? '\n' : "abc=xyz..."[(i * 3 + k * (i % 4)) % 10];
-        }
-        const std::string cut = line.substr(0, 255);
-        const size_t at = cut.find('=');
-        out += (at == std::string::npos ? "" : cut.substr(at + 1)) + "\r\n";
-        out_included += (at == std::string::npos ? "" : cut.substr(at)) + "\r\n";
-        in += line + (i % 71 == 0 ? "\r" : "\r\n");
-    }
+    auto byte = [](int i, int k) { return "abc=xyz..."[(i * 3 + k * (i % 4)) % 10]; };
+    auto after = [](bool included) {
+        return [included](const std::string& line) {
+            const size_t at = line.find('=');
+            return at == std::string::npos ? std::string() : line.substr(included ? at : at + 1);
+        };
+    };
+    auto [in, out] = mixed_lines(byte, after(false));
+    std::string out_included = mixed_lines(byte, after(true)).out;
     in += "l=ast\x1a" "a=b\r\n";
     out += "ast\r\n";
     out_included += "=ast\r\n";

@@ -69,21 +69,15 @@ TEST(Swap, LargeMixedInput) {
     // Lines of every length holding the search text, among lines of 255, 256 and 300
     // characters (cut before the search), lines ended by CR alone and lone LFs; the
     // output fills the output buffer many times over, and Ctrl-Z ends the input.
-    std::string in, out;
-    for (int i = 0; in.size() < 200000; ++i) {
-        const int len = i % 97 == 0 ? 300 : i % 89 == 0 ? 255 : i % 83 == 0 ? 256 : (i * 7) % 90;
-        std::string line;
-        for (int k = 0; k < len; ++k) {
-            line += k % 61 == 5 && i % 5 == 0 ? '\n' : "abcab-"[(i + k) % 6];
-        }
-        std::string kept = line.substr(0, 255);
-        for (size_t at = kept.find("ab"); at != std::string::npos; at = kept.find("ab", at + 2)) {
-            kept[at] = 'X';
-            kept[at + 1] = 'Y';
-        }
-        in += line + (i % 71 == 0 ? "\r" : "\r\n");
-        out += kept + "\r\n";
-    }
+    auto [in, out] = mixed_lines([](int i, int k) { return "abcab-"[(i + k) % 6]; },
+                                 [](std::string line) {
+                                     for (size_t at = line.find("ab"); at != std::string::npos;
+                                          at = line.find("ab", at + 2)) {
+                                         line[at] = 'X';
+                                         line[at + 1] = 'Y';
+                                     }
+                                     return line;
+                                 });
     in += "lab\x1a" "ab\r\n";
     out += "lXY\r\n";
     check_table({

@@ -1,6 +1,8 @@
 // TxWipe: a character removed everywhere, at either end, or as a run at a position.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "harness.h"
 
 using namespace e2e;
@@ -47,18 +49,11 @@ TEST(Wipe, LargeMixedInput) {
     // Lines of every length with the character to remove, among lines of 255, 256 and
     // 300 characters, lines ended by CR alone and lone LFs; the output fills the output
     // buffer many times over, and Ctrl-Z ends the input.
-    std::string in, out;
-    for (int i = 0; in.size() < 200000; ++i) {
-        const int len = i % 97 == 0 ? 300 : i % 89 == 0 ? 255 : i % 83 == 0 ? 256 : (i * 7) % 90;
-        std::string line, kept;
-        for (int k = 0; k < len; ++k) {
-            const char c = k % 11 == 3 ? '-' : k % 61 == 5 && i % 5 == 0 ? '\n' : char('a' + (i + k) % 26);
-            line += c;
-            if (k < 255 && c != '-') kept += c;
-        }
-        in += line + (i % 71 == 0 ? "\r" : "\r\n");
-        out += kept + "\r\n";
-    }
+    auto [in, out] = mixed_lines([](int i, int k) { return k % 11 == 3 ? '-' : char('a' + (i + k) % 26); },
+                                 [](std::string line) {
+                                     line.erase(std::remove(line.begin(), line.end(), '-'), line.end());
+                                     return line;
+                                 });
     in += "last-\x1a" "ignored\r\n";
     out += "last\r\n";
     check_table({

@@ -253,6 +253,22 @@ size_t most_taken(const std::string& bytes) {
 
 constexpr size_t kMost = ~size_t{0};
 
+// take(bytes) on every speed path; where the speed path is, it must take want bytes
+// (kMost: at least most_taken).
+template <class Take>
+void expect_taken(const std::string& bytes, size_t want, const char* name, Take&& take) {
+    for (unsigned paths : kEverySpeedPath) {
+        SpeedPaths only(paths);
+        const size_t used = take(bytes);
+        if (!have_speed_path(kShufflePath | kWideVectorPath)) continue;
+        if (want == kMost) {
+            EXPECT_GE(used, most_taken(bytes)) << name;
+        } else {
+            EXPECT_EQ(used, want) << name;
+        }
+    }
+}
+
 TEST(LineLoop, LinesTakenAtOnce) {
     std::string more, seventy, every_byte;
     while (more.size() < 200) more += "more-\r\n";
@@ -287,16 +303,7 @@ TEST(LineLoop, LinesTakenAtOnce) {
         {"Ctrl-Z is not removed", "a-b\r\n" + more, '\x1a', 0},
     };
     for (const auto& k : cases) {
-        for (unsigned paths : kEverySpeedPath) {
-            SpeedPaths only(paths);
-            const size_t used = taken_without(k.bytes, k.c);
-            if (!have_speed_path(kShufflePath | kWideVectorPath)) continue;
-            if (k.used == kMost) {
-                EXPECT_GE(used, most_taken(k.bytes)) << k.name;
-            } else {
-                EXPECT_EQ(used, k.used) << k.name;
-            }
-        }
+        expect_taken(k.bytes, k.used, k.name, [&](const std::string& bytes) { return taken_without(bytes, k.c); });
     }
 }
 
@@ -323,16 +330,7 @@ TEST(LineLoop, LinesReplacedAtOnce) {
         {"an empty search text: not taken", at31 + more, "", "", 0},
     };
     for (const auto& k : cases) {
-        for (unsigned paths : kEverySpeedPath) {
-            SpeedPaths only(paths);
-            const size_t used = taken_replaced(k.bytes, k.sought, k.put);
-            if (!have_speed_path(kShufflePath | kWideVectorPath)) continue;
-            if (k.used == kMost) {
-                EXPECT_GE(used, most_taken(k.bytes)) << k.name;
-            } else {
-                EXPECT_EQ(used, k.used) << k.name;
-            }
-        }
+        expect_taken(k.bytes, k.used, k.name, [&](const std::string& bytes) { return taken_replaced(bytes, k.sought, k.put); });
     }
 }
 
@@ -358,16 +356,7 @@ TEST(LineLoop, LinesRetainedAtOnce) {
         {"LF is not taken", "a=b\r\n" + more, '\n', false, 0},
     };
     for (const auto& k : cases) {
-        for (unsigned paths : kEverySpeedPath) {
-            SpeedPaths only(paths);
-            const size_t used = taken_retained(k.bytes, k.sep, k.included);
-            if (!have_speed_path(kShufflePath | kWideVectorPath)) continue;
-            if (k.used == kMost) {
-                EXPECT_GE(used, most_taken(k.bytes)) << k.name;
-            } else {
-                EXPECT_EQ(used, k.used) << k.name;
-            }
-        }
+        expect_taken(k.bytes, k.used, k.name, [&](const std::string& bytes) { return taken_retained(bytes, k.sep, k.included); });
     }
 }
 
