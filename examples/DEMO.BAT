@@ -88,7 +88,7 @@ ECHO -- How to call TxWindow, TxHelp TxWindow /?:>>DEMO.OUT
 TXHELP TxWindow /? >> DEMO.OUT
 ECHO -- A wrong call, TxOmit 11, shows the syntax and hands over to TxHelp:>>DEMO.OUT
 TXOMIT 11 < LEDGER.TXT >> DEMO.OUT
-IF NOT ERRORLEVEL 1 ECHO TxOmit ended with exit code 0 as after every syntax display>>DEMO.OUT
+IF ERRORLEVEL 9 ECHO TxOmit ended with exit code 9, the code of a wrong command line>>DEMO.OUT
 ECHO -- The end>>DEMO.OUT
 
 DEL *.TMP

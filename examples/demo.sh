@@ -70,7 +70,9 @@ echo "== How to call TxWindow (TxHelp TxWindow /?):"
 "$BIN/TxHelp" TxWindow /? | tr -d '\r' | sed 's/ *$//'
 
 echo "== A wrong call (TxOmit 11, one number short) shows the syntax and the description:"
-"$BIN/TxOmit" 11 < ledger.txt > wrong.txt && echo "(exit code 0, no line of the ledger read)"
+status=0
+"$BIN/TxOmit" 11 < ledger.txt > wrong.txt || status=$?
+echo "(exit code $status, no line of the ledger read)"
 tr -d '\r' < wrong.txt | sed 's/ *$//'
 
 echo "== Questions answered from a here-document (TxAssign, a function of txassign.sh):"

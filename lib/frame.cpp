@@ -22,6 +22,10 @@ constexpr const char* kMessages[] = {
 
 bool is_word_char(unsigned char c) { return c > 32; }
 
+// Set once the tokenizer has read the parameters; until then the plain words decide.
+bool g_help_request_known = false;
+bool g_help_asked = false;
+
 // The error stream is unbuffered: each line goes to handle 2 as it is made.
 void error_line(const Text255& t) {
     Text255 line = t;
@@ -61,6 +65,21 @@ Text255 word_str(unsigned i) {
         }
     }
     return Text255{};
+}
+
+bool begins_with_help_keyword(const Text255& t) {
+    return t.len >= 2 && t.ch[0] == '/' && t.ch[1] == '?';
+}
+
+void set_help_request(bool asked) {
+    g_help_request_known = true;
+    g_help_asked = asked;
+}
+
+bool help_requested() {
+    if (g_help_request_known) return g_help_asked;
+    const unsigned n = word_count();
+    return n == 0 || (n == 1 && begins_with_help_keyword(word_str(1)));
 }
 
 bool out_flush() {
@@ -176,5 +195,5 @@ void exit_with_syntax(const SyntaxLines& syntax, const Text255& banner) {
         const char* args[] = {kMarkerWord, name, "/?"};
         plat::run_program(path, args, 3);
     }
-    plat::exit_process(0);
+    plat::exit_process(help_requested() ? 0 : static_cast<int>(kWrongCommandLine));
 }

@@ -87,8 +87,17 @@ bool out_failed();
 [[noreturn]] void finish_program(const Text255& banner);
 
 // Writes the banner and the syntax lines, runs the help program for this command
-// and ends the process with exit code 0.
+// and ends the process: with exit code 0 when the command line asked for help, with
+// kWrongCommandLine otherwise, whatever the help program or standard output did.
 [[noreturn]] void exit_with_syntax(const SyntaxLines& syntax, const Text255& banner);
+
+// Whether the command line asks for help: no parameter at all, or exactly one whose
+// text begins with "/?". Judged from the plain words, unless the program read its
+// parameters with the tokenizer, which then tells the frame its own answer.
+bool help_requested();
+void set_help_request(bool asked);
+// Whether a parameter's text begins with "/?".
+bool begins_with_help_keyword(const Text255& t);
 
 // Exit codes with a message.
 constexpr unsigned kReadError = 3;
@@ -97,3 +106,5 @@ constexpr unsigned kFileError = 5;
 constexpr unsigned kFile1Error = 6;
 constexpr unsigned kFile2Error = 7;
 constexpr unsigned kNoEnvironment = 8;
+// The end after a syntax display for a wrong command line; no message.
+constexpr unsigned kWrongCommandLine = 9;

@@ -8,9 +8,8 @@ ParamTable g_params;  // filled once by parse_command_tail
 
 bool is_separator(unsigned char c) { return c == ' ' || c == '\t'; }
 
-}  // namespace
-
-void parse_command_tail() {
+// Fills g_params from command_tail.
+void split_command_tail() {
     const Text255& tail = command_tail();
     const unsigned n = tail.len;
     unsigned i = 1;  // 1-based position in the tail
@@ -43,6 +42,15 @@ void parse_command_tail() {
             e.quoted = quoted;
         }
     }
+}
+
+}  // namespace
+
+void parse_command_tail() {
+    split_command_tail();
+    // The frame's exit code after a syntax display follows this reading of the tail.
+    set_help_request(g_params.count == 0 ||
+                     (g_params.count == 1 && begins_with_help_keyword(param_str(1))));
 }
 
 unsigned param_count() { return g_params.count; }

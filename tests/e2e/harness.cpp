@@ -233,16 +233,26 @@ std::string syntax_display(const std::string& program, const std::vector<std::st
 
 Case syntax_error(const std::string& name, const char* program, const std::string& tail,
                   const std::string& display) {
-    Case c{name, 0, program, tail, "", display};
+    Case c{name, 9, program, tail, "", display};
     c.input = Input::Directory;
     c.help = Help::Missing;
     return c;
 }
 
-std::vector<Case> syntax_errors(const char* program, const std::string& display,
-                                const std::vector<std::string>& tails) {
+Case help_request(const std::string& name, const char* program, const std::string& tail,
+                  const std::string& display) {
+    Case c = syntax_error(name, program, tail, display);
+    c.status = 0;
+    return c;
+}
+
+std::vector<Case> syntax_rows(const char* program, const std::string& display,
+                              const std::vector<std::string>& help_tails,
+                              const std::vector<std::string>& wrong_tails) {
     std::vector<Case> rows;
-    for (const std::string& tail : tails)
+    for (const std::string& tail : help_tails)
+        rows.push_back(help_request("help " + tail, program, tail, display));
+    for (const std::string& tail : wrong_tails)
         rows.push_back(syntax_error(tail, program, tail, display));
     return rows;
 }

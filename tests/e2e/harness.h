@@ -96,12 +96,18 @@ std::string banner_of(const std::string& program);     // the banner line text o
 // The syntax display a command writes before the help program's description.
 std::string syntax_display(const std::string& program, const std::vector<std::string>& usage);
 // A wrong command line: the syntax display alone, since the row runs without the
-// help program, and a directory as standard input, so that any read would fail.
+// help program, and a directory as standard input, so that any read would fail;
+// exit code 9.
 Case syntax_error(const std::string& name, const char* program, const std::string& tail,
                   const std::string& display);
-// One such row per tail, each named after its tail.
-std::vector<Case> syntax_errors(const char* program, const std::string& display,
-                                const std::vector<std::string>& tails);
+// The same display asked for: no parameter, or one that begins with "/?"; code 0.
+Case help_request(const std::string& name, const char* program, const std::string& tail,
+                  const std::string& display);
+// One row per tail, each named after its tail: the help requests, then the wrong
+// command lines.
+std::vector<Case> syntax_rows(const char* program, const std::string& display,
+                              const std::vector<std::string>& help_tails,
+                              const std::vector<std::string>& wrong_tails);
 // The three-line error report of a code 3 to 8.
 std::string error_report(const std::string& program, int code);
 

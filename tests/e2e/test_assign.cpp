@@ -33,11 +33,11 @@ const std::string kNoEnvironment = error_report("TxAssign", 8);
 // ---- Started directly ---------------------------------------------------------------
 
 TEST(Assign, SyntaxErrors) {
-    check_table(syntax_errors(
-        "TxAssign", kSyntax,
-        {"", "\"Q\"", "a b 1 /u x", "\"Q\" \"\"", "\"Q\" A=B", "\"Q\" =", "\"Q\" A /?", "\"Q\" A x",
-         "\"Q\" A -1", "\"Q\" A 1.5", "\"Q\" A 2147483648", "\"Q\" A UPPERCASE 2",
-         "\"Q\" A 1 LOWER", "\"Q\" A 1 /?", "\"Q\" A 1 UPP", "\"Q\" A \"\""}));
+    check_table(syntax_rows("TxAssign", kSyntax, {"", "/?", "\"/?\"", "/?x"},
+                            {"\"Sure? \" ANS 1O", "\"Q\"", "a b 1 /u x", "\"Q\" \"\"", "\"Q\" A=B",
+                             "\"Q\" =", "\"Q\" A /?", "\"Q\" A x", "\"Q\" A -1", "\"Q\" A 1.5",
+                             "\"Q\" A 2147483648", "\"Q\" A UPPERCASE 2", "\"Q\" A 1 LOWER",
+                             "\"Q\" A 1 /?", "\"Q\" A 1 UPP", "\"Q\" A \"\""}));
 }
 
 TEST(Assign, StartedDirectlyFindsNoEnvironment) {

@@ -82,6 +82,14 @@ TEST(ClosedHandles, StandardInputClosedIsAReadError) {
                     help_description("TxOmit")};
     syntax.input = Input::Closed;
     rows.push_back(syntax);
+    Case wrong{"stdin_closed_wrong_line_ends_with_9",
+               9,
+               "TxTile",
+               "\"x\"",
+               "",
+               syntax_display("TxTile", {"  TXTILE <Char> <Count>"}) + help_description("TxTile")};
+    wrong.input = Input::Closed;
+    rows.push_back(wrong);
     check_table(rows);
 }
 
@@ -106,10 +114,12 @@ TEST(ClosedHandles, StandardOutputClosedIsAWriteError) {
     Case syntax{"stdout_closed_syntax_display_ends_with_0", 0, "TxOmit", "", "", ""};
     syntax.output = Output::Closed;
     rows.push_back(syntax);
+    Case wrong{"stdout_closed_wrong_line_ends_with_9", 9, "TxRetain", "AFTER", "", ""};
+    wrong.output = Output::Closed;
+    rows.push_back(wrong);
     Case assign{"stdout_closed_assign_without_caller", 8, "TxAssign", "\"Q\" V", "", "",
                 error_report("TxAssign", 8)};
     assign.output = Output::Closed;
-    // On DOS a caller always has an environment: TxAssign would find it.
     // On DOS a caller always has an environment: TxAssign would find it.
     rows.push_back(only(kLinux | kWindows, assign));
     check_table(rows);

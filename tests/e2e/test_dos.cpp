@@ -170,6 +170,8 @@ TEST(DosBatch, JudgeCodesReadWithIfErrorlevel) {
     TX_DOS_ONLY();
     const std::string code_bat =
         "@echo off\r\n"
+        "if errorlevel 10 goto high\r\n"
+        "if errorlevel 9 goto nine\r\n"
         "if errorlevel 6 goto high\r\n"
         "if errorlevel 5 goto five\r\n"
         "if errorlevel 2 goto two\r\n"
@@ -179,6 +181,7 @@ TEST(DosBatch, JudgeCodesReadWithIfErrorlevel) {
         ":one\r\necho %1 one>> RES.TXT\r\ngoto end\r\n"
         ":two\r\necho %1 two>> RES.TXT\r\ngoto end\r\n"
         ":five\r\necho %1 five>> RES.TXT\r\ngoto end\r\n"
+        ":nine\r\necho %1 nine>> RES.TXT\r\ngoto end\r\n"
         ":high\r\necho %1 high>> RES.TXT\r\n"
         ":end\r\n";
     std::string drive = run_scenario("judge",
@@ -193,6 +196,10 @@ TEST(DosBatch, JudgeCodesReadWithIfErrorlevel) {
                                          "call CODE.BAT missing",
                                          "TXJUDGE \"=\" < ALL.TXT > J5.OUT",
                                          "call CODE.BAT syntax",
+                                         "TXJUDGE \"=\" \"yes\" IGNORCASE < NONE.TXT > J6.OUT",
+                                         "call CODE.BAT misspelt",
+                                         "TXJUDGE /? > J7.OUT",
+                                         "call CODE.BAT help",
                                      },
                                      {{"CODE.BAT", code_bat},
                                       {"ALL.TXT", "ok\r\nok\r\n"},
@@ -208,7 +215,8 @@ TEST(DosBatch, JudgeCodesReadWithIfErrorlevel) {
                                            "[IGNORECASE|/I] [SKIPBLANKS|/W]"}) +
                     help_description("TxJudge"));
     expect_file(drive, "RES.TXT",
-                "all zero\r\nnone one\r\nmixed two\r\nmissing five\r\nsyntax zero\r\n");
+                "all zero\r\nnone one\r\nmixed two\r\nmissing five\r\nsyntax nine\r\n"
+                "misspelt nine\r\nhelp zero\r\n");
     discard_drive(drive);
 }
 
@@ -219,7 +227,9 @@ TEST(DosBatch, WrongCallHandsOverToTheHelpProgram) {
                                          "TXOMIT > H1.OUT",
                                          "if errorlevel 1 echo h1 failed>> RES.TXT",
                                          "ALONE\\TXOMIT 1 > H2.OUT",
+                                         "if errorlevel 9 echo h2 nine>> RES.TXT",
                                          "txwindow 0 1 > H3.OUT",
+                                         "if errorlevel 9 echo h3 nine>> RES.TXT",
                                          "TXHELP TXOMIT /? > H4.OUT",
                                          "TXHELP > H5.OUT",
                                          "echo end>> RES.TXT",
@@ -234,7 +244,7 @@ TEST(DosBatch, WrongCallHandsOverToTheHelpProgram) {
                     help_description("TxWindow"));
     expect_file(drive, "H4.OUT", help_display("TxOmit"));
     expect_file(drive, "H5.OUT", help_screen());
-    expect_file(drive, "RES.TXT", "end\r\n");
+    expect_file(drive, "RES.TXT", "h2 nine\r\nh3 nine\r\nend\r\n");
     discard_drive(drive);
 }
 

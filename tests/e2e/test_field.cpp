@@ -46,9 +46,9 @@ TEST(Field, Lines) {
 }
 
 TEST(Field, SyntaxErrors) {
-    check_table(syntax_errors(
-        "TxField", kSyntax,
-        {"", "\"#\" 10", "\"#\" 10 LEFT x", "# 10 LEFT", "\"ab\" 10 LEFT", "\"\" 10 LEFT",
+    check_table(syntax_rows(
+        "TxField", kSyntax, {"", "/?", "\"/?\"", "/?x"},
+        {"\"#\" 10", "\"#\" 10 LEFT x", "# 10 LEFT", "\"ab\" 10 LEFT", "\"\" 10 LEFT",
          "\"$4G\" 10 LEFT", "\"#\" -1 LEFT", "\"#\" 1.5 LEFT", "\"#\" x LEFT", "\"#\" 10 CENTER",
          "\"#\" 10 MID", "\"#\" 10 \"\"", "\"#\" 10 /?", "\"#\" 10 /?LEFT"}));
 }

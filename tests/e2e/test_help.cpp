@@ -151,8 +151,9 @@ TEST(Help, ReadsNoInputAndAlwaysEndsWithZero) {
     });
 }
 
-// A command's syntax error: its own banner and syntax lines, then the description
-// that the help program adds, in one stream.
+// A command's syntax display: its own banner and syntax lines, then the description
+// that the help program adds, in one stream; code 0 when help was asked for, 9 for a
+// wrong command line, whatever the help program or standard output did.
 TEST(Help, AfterACommandsSyntaxError) {
     const std::string omit =
         syntax_display("TxOmit", {"  TXOMIT <StartPos> <Count>"}) + help_description("TxOmit");
@@ -160,10 +161,10 @@ TEST(Help, AfterACommandsSyntaxError) {
                                help_description("TxWindow");
     check_table({
         {"omit_to_file", 0, "TxOmit", "", "abc\r\n", omit},
-        {"omit_to_pipe", 0, "TxOmit", "1 x", "abc\r\n", omit, "", {}, Input::Bytes, Output::Pipe},
-        {"window_to_file", 0, "TxWindow", "1", "abc\r\n", window},
+        {"omit_to_pipe", 9, "TxOmit", "1 x", "abc\r\n", omit, "", {}, Input::Bytes, Output::Pipe},
+        {"window_to_file", 9, "TxWindow", "1", "abc\r\n", window},
         {"window_to_pipe",
-         0,
+         9,
          "TxWindow",
          "0 1",
          "abc\r\n",
@@ -173,6 +174,16 @@ TEST(Help, AfterACommandsSyntaxError) {
          Input::Bytes,
          Output::Pipe},
         {"omit_to_full_output", 0, "TxOmit", "", "", "", "", {}, Input::Bytes, Output::DevFull},
+        {"wrong_line_to_full_output",
+         9,
+         "TxOmit",
+         "1",
+         "",
+         "",
+         "",
+         {},
+         Input::Bytes,
+         Output::DevFull},
         {"help_missing",
          0,
          "TxOmit",
@@ -185,7 +196,7 @@ TEST(Help, AfterACommandsSyntaxError) {
          Output::File,
          Help::Missing},
         {"help_missing_to_pipe",
-         0,
+         9,
          "TxWindow",
          "1 2 3",
          "abc\r\n",

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "harness.h"
 
 using namespace e2e;
@@ -12,13 +15,20 @@ Case row(const char* name, int status, const std::string& tail, const std::strin
 }
 
 // A wrong command line run without the help program: only the banner and syntax lines,
-// and the exit code of a run in which every comparison held.
+// and exit code 9, which no comparison gives.
 Case syntax_row(const char* name, const std::string& tail) {
     return syntax_error(
         name, "TxJudge", tail,
         syntax_display(
             "TxJudge",
             {"  TXJUDGE <CmpStr> <SearchStr|FileName> [IGNORECASE|/I] [SKIPBLANKS|/W]"}));
+}
+
+// The same display asked for, with exit code 0.
+Case help_row(const char* name, const std::string& tail) {
+    Case c = syntax_row(name, tail);
+    c.status = 0;
+    return c;
 }
 
 std::string lines(std::initializer_list<const char*> texts) {
@@ -87,7 +97,11 @@ TEST(Judge, EmptySearchText) {
 
 TEST(Judge, SyntaxErrors) {
     check_table({
-        syntax_row("no_parameters", ""),
+        help_row("no_parameters", ""),
+        help_row("help_keyword", "/?"),
+        help_row("quoted_help_keyword", R"("/?")"),
+        help_row("word_beginning_with_help_keyword", "/?x"),
+        syntax_row("misspelt_option", R"("=" "yes" IGNORCASE)"),
         syntax_row("one_parameter", R"("=")"),
         syntax_row("five_parameters", R"("=" "a" /I /W x)"),
         syntax_row("unquoted_operator", R"(= "abc")"),
@@ -178,4 +192,29 @@ TEST(Judge, Failures) {
          Input::Bytes,
          Output::DevFull},
     });
+}
+
+// A script that branches on the result must not take a misspelt command line, or one
+// whose quotes the shell took away, for a comparison that held.
+TEST(Judge, ShellBranchesOnAWrongCommandLine) {
+    TX_LINUX_ONLY();
+    const std::string script =
+        std::string("J='") + TX_BIN_DIR +
+        "/TxJudge'\n"
+        "check() { if \"$@\" >/dev/null; then echo yes; else echo \"no $?\"; fi; }\n"
+        "printf 'no\\r\\n' >no.txt; printf 'YES\\r\\n' >yes.txt\n"
+        "check \"$J\" '\"=\"' '\"yes\"' IGNORCASE <no.txt\n"
+        "check \"$J\" \"=\" \"yes\" <no.txt\n"
+        "check \"$J\" '\"=\"' '\"yes\"' IGNORECASE <yes.txt\n"
+        "check \"$J\" '\"=\"' '\"yes\"' <yes.txt\n";
+    const std::string dir = std::string(TX_SCRATCH_DIR) + "/judge-shell";
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    write_file(dir + "/run.sh", script);
+    FILE* p = popen(("cd '" + dir + "' && sh ./run.sh").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    EXPECT_EQ(out, "no 9\nno 9\nyes\nno 1\n");
 }

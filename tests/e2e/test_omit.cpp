@@ -45,9 +45,9 @@ TEST(Omit, Lines) {
 }
 
 TEST(Omit, SyntaxErrors) {
-    check_table(syntax_errors("TxOmit", kOmitSyntax,
-                              {"", "1", "1 2 3", "0 1", "-1 1", "1 -1", "2.5 1", "x 1", "1 1x",
-                               "\"1\" 1", "1 \"1\"", "2147483648 1", "1E64 1"}));
+    check_table(syntax_rows("TxOmit", kOmitSyntax, {"", "/?", "/?X"},
+                            {"\"/?\"", "/? 1", "1", "1 2 3", "0 1", "-1 1", "1 -1", "2.5 1", "x 1",
+                             "1 1x", "\"1\" 1", "1 \"1\"", "2147483648 1", "1E64 1"}));
 }
 
 TEST(Omit, Failures) {
@@ -142,10 +142,9 @@ TEST(Window, Lines) {
 }
 
 TEST(Window, SyntaxErrors) {
-    check_table(
-        syntax_errors("TxWindow", kWindowSyntax,
-                      {"", "1", "1 2 3", "0 1", "-1 1", "1 -1", "1.5 1", "x 1", "\"1\" 1",
-                       "0E11 1", "1 0E39", "1 0E63"}));
+    check_table(syntax_rows("TxWindow", kWindowSyntax, {"", "/?", "/?X"},
+                            {"\"/?\"", "/? 1", "1", "1 2 3", "0 1", "-1 1", "1 -1", "1.5 1", "x 1",
+                             "\"1\" 1", "0E11 1", "1 0E39", "1 0E63"}));
 }
 
 }  // namespace

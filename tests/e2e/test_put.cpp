@@ -96,9 +96,9 @@ TEST(Put, CompanionFile) {
 }
 
 TEST(Put, SyntaxErrors) {
-    check_table(syntax_errors("TxPut", kSyntax,
-                              {"", "1", "\"XY\"", "1 \"XY\" \"Z\"", "0 \"XY\"", "-1 \"XY\"",
-                               "2.5 \"XY\"", "x \"XY\"", "\"\" \"XY\"", "0 nofile"}));
+    check_table(syntax_rows("TxPut", kSyntax, {"", "/?", "\"/?\"", "/?x"},
+                            {"1", "\"XY\"", "1 \"XY\" \"Z\"", "0 \"XY\"", "-1 \"XY\"", "2.5 \"XY\"",
+                             "x \"XY\"", "\"\" \"XY\"", "0 nofile"}));
 }
 
 TEST(Put, Failures) {

@@ -21,6 +21,13 @@ Case syntax_row(const char* name, const std::string& tail) {
                         "            [IGNORECASE|/I]"}));
 }
 
+// The same display asked for, with exit code 0.
+Case help_row(const char* name, const std::string& tail) {
+    Case c = syntax_row(name, tail);
+    c.status = 0;
+    return c;
+}
+
 Case file_row(const char* name, const std::string& tail, const std::string& in,
               const std::string& out, const std::string& companion) {
     return {name, 0, "TxRetain", tail, in, out, "", {{"keys.txt", companion}}};
@@ -118,7 +125,10 @@ TEST(Retain, IgnoreCase) {
 
 TEST(Retain, SyntaxErrors) {
     check_table({
-        syntax_row("no_parameters", ""),
+        help_row("no_parameters", ""),
+        help_row("help_keyword", "/?"),
+        help_row("quoted_help_keyword", R"("/?")"),
+        help_row("word_beginning_with_help_keyword", "/?x"),
         syntax_row("one_parameter", "AFTER"),
         syntax_row("seven_parameters", R"(AFTER "=" INCLUDED FROM 3 /I x)"),
         syntax_row("first_not_a_mode", R"(INCLUDED "=")"),

@@ -155,9 +155,9 @@ TEST(Robustness, RandomCommandLinesAndInput) {
         const Case& c = rows[i];
         const Result r = run(c);
         SCOPED_TRACE(std::string(c.program) + " with tail '" + c.tail + "'");
-        EXPECT_LE(r.status, 8);
+        EXPECT_LE(r.status, 9);
         // The error stream holds nothing but the report of a failure.
-        if (r.status < 3) {
+        if (r.status < 3 || r.status == 9) {
             EXPECT_EQ(r.err, "");
         } else {
             EXPECT_EQ(r.err, error_report(c.program, r.status));

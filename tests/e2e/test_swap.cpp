@@ -18,6 +18,13 @@ Case syntax_row(const char* name, const std::string& tail) {
                        {"  TXSWAP <SearchStr|FileName1> <ReplaceStr|FileName2> [IGNORECASE|/I]"}));
 }
 
+// The same display asked for, with exit code 0.
+Case help_row(const char* name, const std::string& tail) {
+    Case c = syntax_row(name, tail);
+    c.status = 0;
+    return c;
+}
+
 Case files_row(const char* name, const std::string& tail, const std::string& in,
                const std::string& out, std::vector<std::pair<std::string, std::string>> files) {
     return {name, 0, "TxSwap", tail, in, out, "", std::move(files)};
@@ -91,7 +98,11 @@ TEST(Swap, LargeMixedInput) {
 
 TEST(Swap, SyntaxErrors) {
     check_table({
-        syntax_row("no_parameters", ""),
+        help_row("no_parameters", ""),
+        help_row("help_keyword", "/?"),
+        help_row("quoted_help_keyword", R"("/?")"),
+        help_row("word_beginning_with_help_keyword", "/?x"),
+        syntax_row("misspelt_option", R"("port=80" "port=8080" IGNORCASE)"),
         syntax_row("one_parameter", R"("a")"),
         syntax_row("four_parameters", R"("a" "o" /I x)"),
         syntax_row("shorter_keyword", R"("a" "o" IGNORE)"),

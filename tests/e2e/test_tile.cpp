@@ -27,9 +27,9 @@ TEST(Tile, Lines) {
 }
 
 TEST(Tile, SyntaxErrors) {
-    check_table(syntax_errors("TxTile", kSyntax,
-                              {"", "\"-\"", "\"-\" 5 6", "- 5", "\"--\" 5", "\"\" 5", "\"-\" -1",
-                               "\"-\" 1.5", "\"-\" x", "\"-\" \"\""}));
+    check_table(syntax_rows("TxTile", kSyntax, {"", "/?", "\"/?\"", "/?x"},
+                            {"\"-\"", "\"-\" 5 6", "- 5", "\"--\" 5", "\"\" 5", "\"-\" -1",
+                             "\"-\" 1.5", "\"-\" x", "\"-\" \"\""}));
 }
 
 TEST(Tile, Failures) {

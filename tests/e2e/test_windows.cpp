@@ -201,14 +201,20 @@ TEST(WindowsBatch, HelpHandOverThroughPath) {
             ">>result.txt echo %ERRORLEVEL%",
             "txwindow 1 <in.txt | TxOmit 1 0 >window.txt",
             "TxHelp TXPUT /? >put.txt",
+            "TXSWAP \"port=80\" \"port=8080\" IGNORCASE <in.txt >swap.txt",
+            "if errorlevel 9 >>result.txt echo nine",
         },
         {{"in.txt", "abc\r\n"}});
     EXPECT_EQ(r.file("omit.txt"),
               syntax_display("TxOmit", {"  TXOMIT <StartPos> <Count>"}) + help_description("TxOmit"));
     EXPECT_EQ(r.file("window.txt"), syntax_display("TxWindow", {"  TXWINDOW <StartPos> <Count>"}) +
                                         help_description("TxWindow"));
-    EXPECT_EQ(r.file("result.txt"), "0\r\n");
+    EXPECT_EQ(r.file("result.txt"), "0\r\nnine\r\n");
     EXPECT_EQ(r.file("put.txt"), help_display("TxPut"));
+    EXPECT_EQ(r.file("swap.txt"),
+              syntax_display("TxSwap", {"  TXSWAP <SearchStr|FileName1> <ReplaceStr|FileName2> "
+                                        "[IGNORECASE|/I]"}) +
+                  help_description("TxSwap"));
 }
 
 // A closed standard handle fails as a failing one does: no handle to read is a read
@@ -230,7 +236,8 @@ TEST(WindowsBatch, ClosedStandardHandles) {
         {"all_closed", "closed closed", "TxOmit", "closed", "1 1", 3, "", ""},
         {"syntax_display_with_output_closed", "file closed", "TxOmit", "file", "", 0, "", ""},
         {"help_with_output_closed", "closed closed", "TxHelp", "closed", "", 0, "", ""},
-        {"input_closed_after_syntax", "closed file", "TxTile", "file", "x", 0,
+        {"wrong_line_with_output_closed", "file closed", "TxOmit", "file", "1", 9, "", ""},
+        {"input_closed_after_syntax", "closed file", "TxTile", "file", "x", 9,
          syntax_display("TxTile", {"  TXTILE <Char> <Count>"}) + help_description("TxTile"), ""},
     };
     std::vector<std::string> lines;

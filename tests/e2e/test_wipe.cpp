@@ -67,11 +67,11 @@ TEST(Wipe, LargeMixedInput) {
 
 TEST(Wipe, SyntaxErrors) {
     check_table(
-        syntax_errors("TxWipe", kSyntax,
-                      {"", "\"-\"", "\"-\" ALL 3", "\"-\" LEFT 3", "\"-\" RIGHT 3", "\"-\" MIDDLE",
-                       "\"-\" MIDDLE 0", "\"-\" MIDDLE -1", "\"-\" MIDDLE 1.5", "\"-\" MIDDLE x",
-                       "\"-\" MIDDLE 3 4", "- ALL", "\"--\" ALL", "\"\" ALL", "\"-\" NONE",
-                       "\"-\" AL", "\"-\" \"\"", "\"-\" /?", "\"-\" /? 3"}));
+        syntax_rows("TxWipe", kSyntax, {"", "/?", "\"/?\"", "/?x"},
+                    {"\"-\"", "\"-\" ALL 3", "\"-\" LEFT 3", "\"-\" RIGHT 3", "\"-\" MIDDLE",
+                     "\"-\" MIDDLE 0", "\"-\" MIDDLE -1", "\"-\" MIDDLE 1.5", "\"-\" MIDDLE x",
+                     "\"-\" MIDDLE 3 4", "- ALL", "\"--\" ALL", "\"\" ALL", "\"-\" NONE",
+                     "\"-\" AL", "\"-\" \"\"", "\"-\" /?", "\"-\" /? 3"}));
 }
 
 TEST(Wipe, Failures) {
