@@ -21,7 +21,7 @@ FUZZERS = numbers params escapes lines strings envblock
 # The DOS images the DOS run of the tables reads.
 DOS_BIN ?= build/dos
 
-.PHONY: all test test-normal test-asan test-dos dos dosbox demo bench fuzz clean windows test-windows demo-windows
+.PHONY: all shells test test-normal test-asan test-dos dos dosbox demo bench fuzz clean windows test-windows demo-windows
 
 all:
 	@command -v cmake >/dev/null || { echo "cmake is required" >&2; exit 1; }
@@ -30,7 +30,7 @@ all:
 
 test: test-normal test-asan test-dos test-windows
 
-test-normal: all
+test-normal: all shells
 	cd build && ctest --output-on-failure -j $(JOBS) -LE 'dos|windows'
 
 test-asan:
@@ -50,6 +50,17 @@ dosbox:
 	  else \
 	    echo "test-dos: run as root or install the Debian package dosbox yourself" >&2; exit 1; \
 	  fi; }
+
+# The read-only-variable test of txassign.sh runs in every shell that is installed;
+# as root the ones missing are installed first, and a failed install only skips them.
+shells:
+	@missing=""; for s in zsh mksh busybox; do command -v $$s >/dev/null 2>&1 || missing="$$missing $$s"; done; \
+	if [ -n "$$missing" ] && [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then \
+	  echo "test: installing$$missing for the shell-function tests" >&2; \
+	  export DEBIAN_FRONTEND=noninteractive; apt-get install -y -qq $$missing >/dev/null 2>&1 || \
+	    { apt-get update -qq >/dev/null 2>&1 && apt-get install -y -qq $$missing >/dev/null 2>&1; } || \
+	    echo "test: could not install$$missing; their rows are skipped" >&2; \
+	fi
 
 demo: all
 	sh examples/demo.sh build/bin

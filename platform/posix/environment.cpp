@@ -5,12 +5,17 @@
 // TXASSIGN_RESULT_FILE for the program alone, and sources the file once the program
 // has ended. The area the program works on is its own inherited environment, the
 // caller's exported variables, without that one entry. Every publish appends, for
-// each variable whose value changed, an assignment in shell syntax:
+// each variable whose value changed, an assignment in shell syntax, tried first in a
+// subshell, since a shell ends at an assignment to a read-only variable:
 //
-//   ANSWER='it'\''s $5; `no` commands'
+//   if (ANSWER=) 2>/dev/null; then ANSWER='it'\''s $5; `no` commands'; else
+//   printf '%s\n' 'TxAssign: ANSWER is read-only; its value was not changed.' >&2;
+//   set -- "$1" "$2" refused; fi
 //
-// The value is single-quoted, so that no byte of it can do more than be stored, and
-// a name that is not a valid shell name is never written. A signal that ends the
+// (one line in the file). The value is single-quoted, so that no byte of it can do
+// more than be stored, and a name that is not a valid shell name is never written.
+// A refused assignment adds a word to the positional parameters of the function that
+// sources the file, which then returns a failure. A signal that ends the
 // program (Ctrl-C at a prompt) removes the file first: the shell that runs the script
 // usually ends at the same signal and could not remove it any more.
 #include <errno.h>
@@ -128,10 +133,17 @@ struct Script {
     void put(const char* s) {
         while (*s != 0) put(static_cast<unsigned char>(*s++));
     }
-    // NAME='value', a quote inside the value written as '\''.
+    void put(const unsigned char* s, unsigned n) {
+        for (unsigned k = 0; k < n; ++k) put(s[k]);
+    }
+    // NAME='value' when the shell lets NAME be set, a quote inside the value written
+    // as '\''; otherwise a line on the error stream and the word "refused".
     void assignment(const unsigned char* name, unsigned name_len, const unsigned char* value,
                     unsigned value_len) {
-        for (unsigned k = 0; k < name_len; ++k) put(name[k]);
+        put("if (");
+        put(name, name_len);
+        put("=) 2>/dev/null; then ");
+        put(name, name_len);
         put("='");
         for (unsigned k = 0; k < value_len; ++k) {
             if (value[k] == '\'') {
@@ -140,7 +152,9 @@ struct Script {
                 put(value[k]);
             }
         }
-        put("'\n");
+        put("'; else printf '%s\\n' 'TxAssign: ");
+        put(name, name_len);
+        put(" is read-only; its value was not changed.' >&2; set -- \"$1\" \"$2\" refused; fi\n");
     }
 };
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -100,7 +101,8 @@ struct ShellResult {
     std::string out, err, leftovers;
 };
 
-ShellResult run_script(const char* shell, const Script& s) {
+// shell is the command that runs a script given after -c, in words ("busybox sh").
+ShellResult run_script(const std::string& shell, const Script& s) {
     std::string dir = fresh_dir();
     std::ofstream(dir + "/.stdin", std::ios::binary) << s.in;
     std::string script = prelude() + s.body;
@@ -116,7 +118,15 @@ ShellResult run_script(const char* shell, const Script& s) {
         dup2(err, 2);
         setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
         unsetenv("TXASSIGN_RESULT_FILE");
-        execlp(shell, shell, "-c", script.c_str(), static_cast<char*>(nullptr));
+        std::vector<std::string> words;
+        std::istringstream split(shell);
+        for (std::string w; split >> w;) words.push_back(w);
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(const_cast<char*>("-c"));
+        argv.push_back(script.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
         _exit(122);
     }
     int status = 0;
@@ -139,6 +149,13 @@ void check_scripts(const std::vector<Script>& rows) {
 }
 
 const std::string kShow = "printf '[%s]\\n' ";
+
+// What the program writes into the result file for one stored value.
+std::string guarded_assignment(const std::string& name, const std::string& quoted) {
+    return "if (" + name + "=) 2>/dev/null; then " + name + "=" + quoted +
+           "; else printf '%s\\n' 'TxAssign: " + name +
+           " is read-only; its value was not changed.' >&2; set -- \"$1\" \"$2\" refused; fi\n";
+}
 const std::string kQuoteName = "'\"Name? \"'";  // the double quotes reach the program
 
 TEST(AssignScript, StoresRedirectedLines) {
@@ -270,7 +287,9 @@ TEST(AssignScript, ResultFile) {
         {"assignments_of_changed_values_only", 0,
          ": > res\nA=xxxxx B=xxxxx C=same; export A B C\n" + run + " Q a\n" + run + " Q b 1 /u\n" +
              run + " Q c\ncat res\n",
-         "it's\r\nb\r\nsame\r\n", "Qit's\r\nQb\r\nQsame\r\nA='it'\\''s'\nB='B'\n"},
+         "it's\r\nb\r\nsame\r\n",
+         "Qit's\r\nQb\r\nQsame\r\n" + guarded_assignment("A", "'it'\\''s'") +
+             guarded_assignment("B", "'B'")},
         // Such names can only come from outside the shell; the value stays in the
         // program's block, and the shell is handed no code for it.
         {"names_that_are_no_shell_names_are_never_written", 0,
@@ -382,6 +401,51 @@ TEST(AssignScript, ExitCodes) {
              kShow + "\"$A\"\n",
          "abc\r\n", "Qabc\r\nsame\n[abc]\n"},
     });
+}
+
+// A read-only target keeps its value in every shell: the function says so on the
+// error stream and returns 8, the other values are stored, the script goes on (or
+// ends at the function's return under set -e) and no result file is left. Shells
+// that are not installed are skipped; the test names the ones it ran.
+TEST(AssignScript, ReadOnlyVariableInEveryShell) {
+    TX_LINUX_ONLY();
+    const std::string refused = "TxAssign: V is read-only; its value was not changed.\n";
+    const std::vector<Script> rows = {
+        {"refused_and_the_script_goes_on", 0,
+         "V=old W=xxx; export V W; readonly V\nTxAssign Q v || echo \"rc=$?\"\nTxAssign R W\n" +
+             kShow + "\"$V\" \"$W\"\n",
+         "new\r\nwww\r\n", "Qnew\r\nrc=8\nRwww\r\n[old]\n[www]\n", refused},
+        {"the_other_numbered_values_are_stored", 0,
+         "A1=xx A2=xx A3=xx; export A1 A2 A3; readonly A2\nTxAssign Q a 3 || echo \"rc=$?\"\n" +
+             kShow + "\"$A1\" \"$A2\" \"$A3\"\n",
+         "1\r\n2\r\n3\r\n", "Q1\r\nQ2\r\nQ3\r\nrc=8\n[1]\n[xx]\n[3]\n",
+         "TxAssign: A2 is read-only; its value was not changed.\n"},
+        {"a_strict_script_ends_at_the_return", 8,
+         "V=old; export V; readonly V\nTxAssign Q V\necho not reached\n", "new\r\n", "Qnew\r\n",
+         refused},
+        {"the_program_s_own_failure_code_is_kept", 0,
+         "V=old; export V; readonly V\nTxAssign Q V >&- || echo \"rc=$?\"\n" + kShow + "\"$V\"\n",
+         "new\r\n", "rc=4\n[old]\n", error_report("TxAssign", 4)},
+    };
+    std::string ran, absent;
+    for (const char* shell : {"dash", "bash", "busybox sh", "zsh", "mksh"}) {
+        std::string program = std::string(shell).substr(0, std::string(shell).find(' '));
+        if (std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) != 0) {
+            absent += " " + program;
+            continue;
+        }
+        ran += " " + program;
+        for (const Script& s : rows) {
+            ShellResult r = run_script(shell, s);
+            EXPECT_EQ(r.status, s.status) << shell << " row " << s.name;
+            EXPECT_EQ(r.out, s.out) << shell << " row " << s.name;
+            EXPECT_EQ(r.err, s.err) << shell << " row " << s.name;
+            EXPECT_EQ(r.leftovers, "") << shell << " row " << s.name << ": temporary files left";
+        }
+    }
+    std::printf("[ shells   ] ran in:%s%s%s\n", ran.c_str(),
+                absent.empty() ? "" : "; not installed:", absent.c_str());
+    RecordProperty("shells_run", ran);
 }
 
 // ---- On a terminal ------------------------------------------------------------------
