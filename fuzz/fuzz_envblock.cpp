@@ -142,6 +142,15 @@ Walk reference_walk(Image& m, unsigned own) {
     const unsigned eh = (env - 1) & 0xFFFF;
     const unsigned esig = r.byte(eh, 0), eowner = r.word(eh, 1), eparagraphs = r.word(eh, 3);
     if ((esig != 'M' && esig != 'Z') || eowner != parent) return none;
+    // The size agrees with the chain: the block ends within the segments and, unless
+    // it is the last block, the next header stands right behind it.
+    const unsigned long next = static_cast<unsigned long>(env) + eparagraphs;
+    if (esig == 'Z' && next > 0x10000UL) return none;
+    if (esig == 'M') {
+        if (next > 0xFFFFUL) return none;
+        const unsigned nsig = r.byte(static_cast<unsigned>(next), 0);
+        if (nsig != 'M' && nsig != 'Z') return none;
+    }
     const unsigned size = (eparagraphs * 16) & 0xFFFF;
     if (size == 0) return none;
     // Every byte of the block may be read; the search ends at the first pair.

@@ -86,7 +86,8 @@ def patch(seg, off, data):
     return struct.pack("<HHB", seg, off, len(data)) + data
 
 def dos_memory(env=b"PATH=C:\\\x00COMSPEC=C:\\COMMAND.COM\x00\x00", top=0x9FFF,
-               grandparent=0x0800, env_owner=0x0800, entry=0x9A):
+               grandparent=0x0800, env_owner=0x0800, entry=0x9A, env_sig=b"Z",
+               next_sig=None):
     own, parent, env_seg = 0x1000, 0x0800, 0x0900
     s = b"\x01" + struct.pack("<H", own)
     s += patch(own, 0x16, struct.pack("<H", parent))
@@ -95,8 +96,10 @@ def dos_memory(env=b"PATH=C:\\\x00COMSPEC=C:\\COMMAND.COM\x00\x00", top=0x9FFF,
     s += patch(parent, 0x16, struct.pack("<H", grandparent))
     s += patch(parent, 0x2C, struct.pack("<H", env_seg))
     s += patch(parent, 0x50, b"\xcd\x21\xcb")
-    s += patch(env_seg - 1, 0, b"Z" + struct.pack("<HH", env_owner, 0x0010))
+    s += patch(env_seg - 1, 0, env_sig + struct.pack("<HH", env_owner, 0x0010))
     s += patch(env_seg, 0, env)
+    if next_sig is not None:  # the header of the block behind the environment
+        s += patch(env_seg + 0x0010, 0, next_sig + struct.pack("<HH", parent, 0x0010))
     return s
 
 envblock = [env_block_seed(b"PATH", b"/c", b"MYPATH=/a\x00PATH=/b\x00\x00"),
@@ -112,7 +115,10 @@ envblock = [env_block_seed(b"PATH", b"/c", b"MYPATH=/a\x00PATH=/b\x00\x00"),
             dos_memory(env=b"A=1\x00B=2\x00"),
             # DOSBox's root shell: a far jump at 05h, its own parent, its own segment as top.
             dos_memory(entry=0xEA, top=0x0800, grandparent=0x0800),
-            dos_memory(entry=0xEA, top=0x0800)]
+            dos_memory(entry=0xEA, top=0x0800),
+            # An environment that another block follows, and one whose size runs past it.
+            dos_memory(env_sig=b"M", next_sig=b"M"),
+            dos_memory(env_sig=b"M", next_sig=b"X")]
 
 write("numbers", numbers)
 write("params", params)

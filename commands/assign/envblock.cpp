@@ -97,6 +97,16 @@ bool holds_list_end(const Reader& r, unsigned short seg, unsigned size) {
     return false;
 }
 
+// A store moves bytes up to the block's end, so the size in the header must be the
+// block's own: the block ends below the top of the segment space, and unless it is
+// the last block, the next header stands right behind it.
+bool size_agrees_with_chain(const Reader& r, unsigned short seg, const BlockHeader& h) {
+    const unsigned long next = static_cast<unsigned long>(seg) + h.paragraphs;
+    if (h.signature == kLastBlock) return next <= 0x10000ul;
+    if (next > 0xFFFFul) return false;
+    return is_block_signature(r.byte(static_cast<unsigned short>(next), 0));
+}
+
 }  // namespace
 
 bool find_caller_environment(const MemoryAccess& mem, unsigned short own, CallerEnvironment* out) {
@@ -117,6 +127,7 @@ bool find_caller_environment(const MemoryAccess& mem, unsigned short own, Caller
     const unsigned short env = r.word(parent, 0x2C);
     const BlockHeader eh = header_of(r, env);
     if (!is_block_signature(eh.signature) || eh.owner != parent) return false;
+    if (!size_agrees_with_chain(r, env, eh)) return false;
     const unsigned size = (static_cast<unsigned>(eh.paragraphs) * 16) & 0xFFFFu;
     if (!holds_list_end(r, env, size)) return false;
 

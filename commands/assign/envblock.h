@@ -57,4 +57,6 @@ struct CallerEnvironment {
 // header and signature test holds; false otherwise. Two tests take what DOSBox's
 // shell holds as well: a far jump (EA) instead of a far call (9A) at 05h, and, for a
 // root interpreter (a record that is its own parent), a memory top not above own.
+// The environment's size must agree with the chain of blocks: unless it is the last
+// block, the next header (signature M or Z) stands right behind it.
 bool find_caller_environment(const MemoryAccess& mem, unsigned short own, CallerEnvironment* out);

@@ -78,7 +78,15 @@ Text255 variable_name(const AssignParams& p, unsigned long i, unsigned width) {
     return name;
 }
 
+// A zero byte would end the variable's entry and make the rest a new one, so a line
+// ends before its first zero byte.
+void cut_at_zero(Text255& line) {
+    unsigned zero = find_char(0, line.ch, line.len);
+    if (zero != 0) line.len = static_cast<unsigned char>(zero - 1);
+}
+
 // Lets the user type at most max characters on the console, then ends the screen line.
+// A zero byte typed ends the line there, as in redirected input.
 Text255 read_console_line(unsigned max) {
     Text255 line{};
     const unsigned limit = min_word(max, kConsoleLimit);
@@ -88,6 +96,7 @@ Text255 read_console_line(unsigned max) {
     }
     out_flush();
     line.len = static_cast<unsigned char>(plat::read_console_line(line.ch, limit));
+    cut_at_zero(line);
     static constexpr unsigned char kLf = 10;
     out_bytes(&kLf, 1);
     return line;
@@ -99,9 +108,7 @@ bool read_redirected_line(unsigned max, Text255& line) {
     ReadResult got = reader_next(stdin_reader(), line);
     if (got == ReadResult::Failed) exit_with_error(kReadError, kBanner);
     if (got == ReadResult::End) return false;
-    // A zero byte would end the variable's entry, so the line ends before it.
-    unsigned zero = find_char(0, line.ch, line.len);
-    if (zero != 0) line.len = static_cast<unsigned char>(zero - 1);
+    cut_at_zero(line);
     if (line.len > max) line.len = static_cast<unsigned char>(max);
     out_line(line);
     if (!out_flush()) exit_with_error(kWriteError, kBanner);

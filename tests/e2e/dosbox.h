@@ -22,7 +22,7 @@ std::string image_name(const std::string& program);
 // A fresh directory under the build's scratch directory, to be mounted as C:. It
 // holds every image, ALONE\ with every image but TXHELP.EXE, SOLO\ with TXHELP.EXE
 // alone, and the helpers
-// RUNX.COM, KEYS.COM and PROBE.COM.
+// RUNX.COM, KEYS.COM, PROBE.COM and ENVSIZE.COM.
 // Fails the test (and gives "") when an image or helper is missing.
 std::string prepare_drive(const std::string& tag);
 

@@ -97,7 +97,7 @@ std::string prepare_drive(const std::string& tag) {
         copy_into(from,
                   drive + (std::string(image) == "TXHELP.EXE" ? "/SOLO/" : "/ALONE/") + image);
     }
-    for (const char* helper : {"RUNX.COM", "KEYS.COM", "PROBE.COM"}) {
+    for (const char* helper : {"RUNX.COM", "KEYS.COM", "PROBE.COM", "ENVSIZE.COM"}) {
         std::string from = std::string(TX_DOS_TOOLS_DIR) + "/" + helper;
         if (!copy_into(from, drive + "/" + helper)) {
             ADD_FAILURE() << "no DOS helper " << from;

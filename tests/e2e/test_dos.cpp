@@ -274,6 +274,11 @@ TEST(DosBatch, AssignReadsKeysFromTheConsole) {
                                          "echo [%D%]>> RES.TXT",
                                          "TXASSIGN Q NOSUCH > K5.OUT",
                                          "echo [%NOSUCH%]>> RES.TXT",
+                                         // A, a zero byte, Z=EV, Enter: the zero ends the value.
+                                         "set E=xxxxxxxxxx",
+                                         "KEYS 41005A3D45560D",
+                                         "TXASSIGN Q E > K6.OUT",
+                                         "echo [%E%] [%Z%]>> RES.TXT",
                                      },
                                      {});
     ASSERT_FALSE(drive.empty());
@@ -282,7 +287,42 @@ TEST(DosBatch, AssignReadsKeysFromTheConsole) {
     expect_file(drive, "K3.OUT", "Qab\b \bcd\b \b\r\n");
     expect_file(drive, "K4.OUT", "QHi\r\n");
     expect_file(drive, "K5.OUT", "Q\r\n");
-    expect_file(drive, "RES.TXT", "[Hi]\r\n[abc]\r\n[ac]\r\n[HI]\r\n[]\r\n");
+    expect_file(drive, "K6.OUT", std::string("QA\0Z=EV\r\n", 9));
+    expect_file(drive, "RES.TXT", "[Hi]\r\n[abc]\r\n[ac]\r\n[HI]\r\n[]\r\n[A] []\r\n");
+    discard_drive(drive);
+}
+
+// The header of the shell's environment claims more paragraphs than the block has
+// (ENVSIZE forges it and gives them back): a store would move bytes over the next
+// block's header, so TxAssign refuses the block with code 8 and writes nothing; with
+// the true size back, it stores. (Two paragraphs more would end exactly on the header
+// of the one-paragraph block that DOSBox 0.74 keeps behind that environment, a size
+// that the chain of blocks cannot tell from a true one.)
+TEST(DosBatch, AssignRefusesASizeTheChainOfBlocksDenies) {
+    TX_DOS_ONLY();
+    const std::string code_8 = "if errorlevel 8 if not errorlevel 9 echo code 8>> RES.TXT";
+    std::string drive = run_scenario("envsize",
+                                     {
+                                         "set V=xxxxxxxx",
+                                         "set W=keep",
+                                         "ENVSIZE +1",
+                                         "TXASSIGN Q V < IN1.TXT > F1.OUT",
+                                         code_8,
+                                         "ENVSIZE -1",
+                                         "ENVSIZE +3",
+                                         "TXASSIGN Q V < IN1.TXT > F2.OUT",
+                                         code_8,
+                                         "ENVSIZE -3",
+                                         "echo [%V%] [%W%]>> RES.TXT",
+                                         "TXASSIGN Q V < IN1.TXT > F3.OUT",
+                                         "echo [%V%] [%W%]>> RES.TXT",
+                                     },
+                                     {{"IN1.TXT", "hello\r\n"}});
+    ASSERT_FALSE(drive.empty());
+    expect_file(drive, "F1.OUT", "");
+    expect_file(drive, "F2.OUT", "");
+    expect_file(drive, "F3.OUT", "Qhello\r\n");
+    expect_file(drive, "RES.TXT", "code 8\r\ncode 8\r\n[xxxxxxxx] [keep]\r\n[hello] [keep]\r\n");
     discard_drive(drive);
 }
 

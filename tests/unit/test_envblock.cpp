@@ -77,8 +77,8 @@ TEST(EnvBlock, FindAndStore) {
          "A\0B=x\0\0"s},
         {"name_ending_in_zero_byte_spans_no_entries", "A\0=x\0\0"s, "A\0"s, "y", false, "",
          "A\0=x\0\0"s},
-        {"name_with_zero_byte_across_a_later_entry", "C=1\0A\0B=xy\0\0"s, "A\0B"s, "", false,
-         "", "C=1\0A\0B=xy\0\0"s},
+        {"name_with_zero_byte_across_a_later_entry", "C=1\0A\0B=xy\0\0"s, "A\0B"s, "", false, "",
+         "C=1\0A\0B=xy\0\0"s},
     };
     for (const Row& r : rows) {
         StoreResult got = store(r.block, r.var, r.line);
@@ -135,7 +135,8 @@ constexpr unsigned kParent = 0x1000;  // the caller's process record
 constexpr unsigned kEnv = 0x0800;     // the caller's environment block
 
 // A caller that passes every test: its record, its environment "A=1\0\0" in a block
-// of 4 paragraphs, and the running program's record pointing at it.
+// of 4 paragraphs followed by the next block's header, and the running program's
+// record pointing at it.
 Memory good_memory() {
     Memory m;
     m.put_word(kOwn, 0x16, kParent);
@@ -148,6 +149,7 @@ Memory good_memory() {
     m.put(kParent, 0x50, {0xCD, 0x21, 0xCB});
     m.header(kEnv, 'M', kParent, 4);
     m.put(kEnv, 0, {'A', '=', '1', 0, 0});
+    m.header(kEnv + 5, 'M', kParent, 0x20);  // the next block, right behind the environment
     return m;
 }
 
@@ -177,6 +179,7 @@ TEST(CallerEnvironment, AcceptsDosBoxShellsAsMeasured) {
     };
     Memory root;
     record(root, 0x0118, 0x0118, 0x0118, 0x012B, 0x0012, 0x0044);
+    root.header(0x0170, 'M', 0x0118, 0x0010);  // the block behind the root's environment
     root.put_word(0x0191, 0x16, 0x0118);
     CallerEnvironment env{};
     ASSERT_TRUE(find_caller_environment(root.access(), 0x0191, &env));
@@ -261,8 +264,41 @@ TEST(CallerEnvironment, EachTestRefusesInTurn) {
          },
          false},
         {"environment_signature_wrong", [](Memory& m) { m.header(kEnv, 'm', kParent, 4); }, false},
-        {"environment_last_block_accepted", [](Memory& m) { m.header(kEnv, 'Z', kParent, 4); },
+        {"environment_last_block_needs_no_header_behind_it",
+         [](Memory& m) {
+             m.header(kEnv, 'Z', kParent, 4);
+             m.put(kEnv + 4, 0, {0xFF});
+         },
          true},
+        // A store moves bytes up to the block's end: a size that the chain of blocks
+        // does not confirm would move the next header too.
+        {"environment_size_two_paragraphs_too_large",
+         [](Memory& m) { m.header(kEnv, 'M', kParent, 6); }, false},
+        {"environment_size_one_paragraph_too_small",
+         [](Memory& m) { m.header(kEnv, 'M', kParent, 3); }, false},
+        {"next_header_with_a_wrong_signature", [](Memory& m) { m.put(kEnv + 4, 0, {'m'}); }, false},
+        {"next_header_of_the_last_block", [](Memory& m) { m.put(kEnv + 4, 0, {'Z'}); }, true},
+        {"block_ending_at_the_top_of_the_segments",
+         [](Memory& m) {
+             m.put_word(kParent, 0x2C, 0xFFF0);
+             m.header(0xFFF0, 'Z', kParent, 0x10);
+             m.put(0xFFF0, 0, {'A', '=', '1', 0, 0});
+         },
+         true},
+        {"block_reaching_beyond_the_segments",
+         [](Memory& m) {
+             m.put_word(kParent, 0x2C, 0xFFF0);
+             m.header(0xFFF0, 'Z', kParent, 0x11);
+             m.put(0xFFF0, 0, {'A', '=', '1', 0, 0});
+         },
+         false},
+        {"next_header_beyond_the_segments",
+         [](Memory& m) {
+             m.put_word(kParent, 0x2C, 0xFFF0);
+             m.header(0xFFF0, 'M', kParent, 0x10);
+             m.put(0xFFF0, 0, {'A', '=', '1', 0, 0});
+         },
+         false},
         {"environment_owned_by_another", [](Memory& m) { m.header(kEnv, 'M', kOwn, 4); }, false},
         {"environment_without_two_zero_bytes",
          [](Memory& m) {
@@ -278,6 +314,7 @@ TEST(CallerEnvironment, EachTestRefusesInTurn) {
              bytes[14] = bytes[15] = 0;
              m.header(kEnv, 'M', kParent, 1);
              m.put(kEnv, 0, bytes);
+             m.put(kEnv + 1, 0, {'M'});
          },
          true},
         {"two_zero_bytes_just_behind_the_block",
@@ -286,7 +323,7 @@ TEST(CallerEnvironment, EachTestRefusesInTurn) {
              bytes[15] = 0;
              m.header(kEnv, 'M', kParent, 1);
              m.put(kEnv, 0, bytes);
-             m.put(kEnv, 16, {0});
+             m.put(kEnv + 1, 0, {'M', 0});  // the next header: its signature is no zero
          },
          false},
     };
