@@ -27,6 +27,8 @@ void parse_command_tail();
 unsigned param_count();
 Text255 param_str(unsigned i);
 bool param_was_quoted(unsigned i);
+// The 1-based position in command_tail where parameter i begins; 0 for none.
+unsigned param_start(unsigned i);
 
 // A command's keywords in upper case, entry 1 always "/?". A withdrawn entry is the
 // empty text and never matches.

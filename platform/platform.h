@@ -82,8 +82,19 @@ namespace plat {
 // when it cannot be reached.
 bool open_caller_environment(unsigned char** area, unsigned* size);
 
+// Gives in key (at most cap bytes) the name by which the area knows the variable
+// that the command tail names in len bytes from its position start (1-based), bytes
+// the core has upper-cased in the letters a to z as name; returns its length, 0 when
+// the area cannot know it. Where names are bytes, that is name itself; where the
+// system keeps them in wider characters, it spells them as the system compares them.
+unsigned long caller_variable_name(unsigned long start, const unsigned char* name,
+                                   unsigned long len, unsigned char* key, unsigned long cap);
+
 // Makes the values changed in the area since the last call take effect for the
-// calling program; false when that failed.
-bool publish_caller_environment(const unsigned char* area, unsigned size);
+// calling program; stored is the offset of the value written last, which takes
+// effect even where its bytes read as before (a character the area cannot show).
+// False when that failed or the calling program's block is no longer the one that
+// was opened: then nothing of this call is written.
+bool publish_caller_environment(const unsigned char* area, unsigned size, unsigned stored);
 
 }  // namespace plat

@@ -70,10 +70,11 @@ AssignParams parse_assign_params() {
 }
 
 // The variable of line i: the name itself for a single line, otherwise the name and
-// the line number filled with zeros to the width of the highest number.
-Text255 variable_name(const AssignParams& p, unsigned long i, unsigned width) {
-    if (p.line_count == 1) return p.var_name;
-    Text255 name = p.var_name;
+// the line number filled with zeros to the width of the highest number. The name is
+// spelled as the caller's environment knows it.
+Text255 variable_name(const AssignParams& p, const Text255& key, unsigned long i, unsigned width) {
+    if (p.line_count == 1) return key;
+    Text255 name = key;
     text_append(name, pad_left(strip_leading(int_to_text(static_cast<long>(i)), ' '), width, '0'));
     return name;
 }
@@ -137,6 +138,11 @@ int main(int argc, char** argv) {
     if (!plat::open_caller_environment(&block.area, &block.size)) {
         exit_with_error(kNoEnvironment, kBanner);
     }
+    // A name the caller's environment cannot spell is never taken for another one.
+    Text255 key{};
+    key.len = static_cast<unsigned char>(plat::caller_variable_name(
+        param_start(2), params.var_name.ch, params.var_name.len, key.ch, kTextMax));
+    if (key.len == 0) exit_with_error(kNoEnvironment, kBanner);
     const unsigned width = params.line_count == 1 ? 0 : int_to_text(params.line_count).len;
     share_stdin();
     // Only the console takes the typed path; what standard input is does not change.
@@ -145,7 +151,7 @@ int main(int argc, char** argv) {
     // A long counter: where unsigned is 16 bits, one of 65535 lines never passes it.
     for (unsigned long i = 1; i <= params.line_count; ++i) {
         out_text(params.prompt);
-        const ValuePos pos = find_variable(block, variable_name(params, i, width));
+        const ValuePos pos = find_variable(block, variable_name(params, key, i, width));
         const unsigned max = pos.found ? pos.len : 0;
         Text255 line{};
         if (console) {
@@ -156,7 +162,7 @@ int main(int argc, char** argv) {
         if (params.to_upper) line = upper_text(line);
         if (!pos.found) continue;
         store_value(block, pos.offset, pos.len, line);
-        if (!plat::publish_caller_environment(block.area, block.size)) {
+        if (!plat::publish_caller_environment(block.area, block.size, pos.offset)) {
             exit_with_error(kNoEnvironment, kBanner);
         }
     }

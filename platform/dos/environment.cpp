@@ -54,7 +54,16 @@ bool open_caller_environment(unsigned char** area, unsigned* size) {
     return true;
 }
 
-bool publish_caller_environment(const unsigned char* area, unsigned size) {
+// Names are bytes here, compared as the core compares them.
+unsigned long caller_variable_name(unsigned long, const unsigned char* name, unsigned long len,
+                                   unsigned char* key, unsigned long cap) {
+    const unsigned long n = len < cap ? len : cap;
+    for (unsigned long k = 0; k < n; ++k) key[k] = name[k];
+    return n;
+}
+
+// A value whose bytes read as before is the same value: stored is not needed.
+bool publish_caller_environment(const unsigned char* area, unsigned size, unsigned) {
     if (g_segment == 0 || size != g_size) return false;
     for (unsigned k = 0; k < size; ++k) {
         const unsigned short off = static_cast<unsigned short>(k);

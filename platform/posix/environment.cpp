@@ -192,7 +192,16 @@ bool open_caller_environment(unsigned char** area, unsigned* size) {
     return true;
 }
 
-bool publish_caller_environment(const unsigned char* area, unsigned size) {
+// Names are bytes here, compared as the core compares them.
+unsigned long caller_variable_name(unsigned long, const unsigned char* name, unsigned long len,
+                                   unsigned char* key, unsigned long cap) {
+    const unsigned long n = len < cap ? len : cap;
+    for (unsigned long k = 0; k < n; ++k) key[k] = name[k];
+    return n;
+}
+
+// A value whose bytes read as before is the same value: stored is not needed.
+bool publish_caller_environment(const unsigned char* area, unsigned size, unsigned) {
     if (g_result_fd < 0 || size != g_size) return false;
     // Values only shrink in place, so entry k of the area and entry k of the
     // published copy carry the same name.

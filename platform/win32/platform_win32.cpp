@@ -14,6 +14,7 @@
 #include <winternl.h>
 
 #include "platform/platform.h"
+#include "platform/win32/command_tail.h"
 
 namespace plat {
 
@@ -29,6 +30,13 @@ constexpr unsigned long kWideMax = 32768;  // the longest command line Windows p
 wchar_t g_wide[kWideMax];
 unsigned char g_bytes[2 * kWideMax];
 
+// The command tail as the system gave it, and for each byte handed to the core the
+// index of the character it came from there.
+constexpr unsigned long kTailBytes = 256;
+const wchar_t* g_tail = nullptr;
+unsigned g_tail_from[kTailBytes];
+unsigned long g_tail_bytes = 0;
+
 // The handle behind h; nullptr for a closed or missing standard handle.
 HANDLE handle_of(Handle h) {
     if (h == kStdin) return GetStdHandle(STD_INPUT_HANDLE);
@@ -39,7 +47,9 @@ HANDLE handle_of(Handle h) {
     return g_files[k];
 }
 
-bool usable(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+bool usable(HANDLE h) {
+    return h != nullptr && h != INVALID_HANDLE_VALUE;
+}
 
 // Converts n UTF-16 units into bytes of the code page; unmappable characters become
 // "?". Returns the count of bytes written, at most cap.
@@ -47,12 +57,14 @@ unsigned long narrow(UINT code_page, const wchar_t* w, unsigned long n, unsigned
                      unsigned long cap) {
     if (n == 0 || cap == 0) return 0;
     DWORD flags = code_page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    int r = WideCharToMultiByte(code_page, flags, w, static_cast<int>(n), reinterpret_cast<char*>(out),
-                                static_cast<int>(cap), nullptr, nullptr);
+    int r =
+        WideCharToMultiByte(code_page, flags, w, static_cast<int>(n), reinterpret_cast<char*>(out),
+                            static_cast<int>(cap), nullptr, nullptr);
     if (r > 0) return static_cast<unsigned long>(r);
     // Too long for cap: convert it whole into the large buffer and cut.
-    r = WideCharToMultiByte(code_page, flags, w, static_cast<int>(n), reinterpret_cast<char*>(g_bytes),
-                            static_cast<int>(sizeof g_bytes), nullptr, nullptr);
+    r = WideCharToMultiByte(code_page, flags, w, static_cast<int>(n),
+                            reinterpret_cast<char*>(g_bytes), static_cast<int>(sizeof g_bytes),
+                            nullptr, nullptr);
     if (r <= 0) return 0;
     unsigned long k = 0;
     for (; k < cap && k < static_cast<unsigned long>(r); ++k) out[k] = g_bytes[k];
@@ -66,7 +78,8 @@ bool widen(UINT code_page, const char* s, long len, wchar_t* w, unsigned long ca
         w[0] = 0;
         return cap > 0;
     }
-    int r = MultiByteToWideChar(code_page, 0, s, static_cast<int>(len), w, static_cast<int>(cap - 1));
+    int r =
+        MultiByteToWideChar(code_page, 0, s, static_cast<int>(len), w, static_cast<int>(cap - 1));
     if (r <= 0) return false;
     w[r] = 0;
     return true;
@@ -82,8 +95,9 @@ void take_arguments(int, char**) {
 }
 
 // The tail is what follows the program name on the command line, with the blank
-// before it: cmd passes `TxRetain AFTER "="` as the tail ` AFTER "="`. The name ends
-// at the first blank or TAB outside double quotes, so a quoted name may hold blanks.
+// before it, in the OEM code page ("?" for a character it has none for): cmd passes `TxRetain AFTER
+// "="` as the tail ` AFTER "="`. The name ends at the first blank or TAB outside double quotes, so
+// a quoted name may hold blanks.
 unsigned long raw_command_tail(unsigned char* buf, unsigned long cap) {
     const wchar_t* p = GetCommandLineW();
     if (p == nullptr) return 0;
@@ -95,9 +109,47 @@ unsigned long raw_command_tail(unsigned char* buf, unsigned long cap) {
             break;
         }
     }
+    // One character at a time, so that each byte is known to come from its character.
+    g_tail = p;
     unsigned long n = 0;
-    while (p[n] != 0) ++n;
-    return narrow(CP_OEMCP, p, n, buf, cap);
+    for (unsigned long k = 0; p[k] != 0 && n < cap;) {
+        const unsigned long units =
+            p[k] >= 0xD800 && p[k] <= 0xDBFF && p[k + 1] >= 0xDC00 && p[k + 1] <= 0xDFFF ? 2 : 1;
+        unsigned char bytes[8];
+        unsigned long got = narrow(CP_OEMCP, &p[k], units, bytes, sizeof bytes);
+        if (got == 0) {
+            bytes[0] = '?';
+            got = 1;
+        }
+        for (unsigned long b = 0; b < got && n < cap; ++b) {
+            buf[n] = bytes[b];
+            if (n < kTailBytes) g_tail_from[n] = static_cast<unsigned>(k);
+            ++n;
+        }
+        k += units;
+    }
+    g_tail_bytes = n < kTailBytes ? n : kTailBytes;
+    return n;
+}
+
+unsigned long tail_units(unsigned long start, unsigned long len, wchar_t* out, unsigned long cap) {
+    if (g_tail == nullptr || start == 0 || start - 1 + len > g_tail_bytes) return 0;
+    unsigned long n = 0;
+    unsigned last = 0;
+    bool any = false;
+    for (unsigned long b = start - 1; b < start - 1 + len; ++b) {
+        const unsigned k = g_tail_from[b];
+        if (any && k == last) continue;  // a further byte of the same character
+        const unsigned long units = g_tail[k] >= 0xD800 && g_tail[k] <= 0xDBFF &&
+                                            g_tail[k + 1] >= 0xDC00 && g_tail[k + 1] <= 0xDFFF
+                                        ? 2
+                                        : 1;
+        if (n + units > cap) return 0;
+        for (unsigned long u = 0; u < units; ++u) out[n++] = g_tail[k + u];
+        last = k;
+        any = true;
+    }
+    return n;
 }
 
 unsigned long own_path(char* buf, unsigned long cap) {
@@ -107,7 +159,9 @@ unsigned long own_path(char* buf, unsigned long cap) {
     return k < cap ? k : 0;  // a path cut short would name another file
 }
 
-bool is_path_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
+bool is_path_separator(char c) {
+    return c == '\\' || c == '/' || c == ':';
+}
 
 // ---- Starting the help program ------------------------------------------------------
 
@@ -144,7 +198,8 @@ bool run_program(const char* path, const char* const* args, int arg_count) {
     si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(wide_path, wide_line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    if (!CreateProcessW(wide_path, wide_line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
+                        &pi)) {
         return false;
     }
     WaitForSingleObject(pi.hProcess, INFINITE);
@@ -167,8 +222,9 @@ Handle open_read(const unsigned char* name, unsigned long len) {
     if (!widen(CP_OEMCP, reinterpret_cast<const char*>(name), static_cast<long>(len), wide, 4096)) {
         return kNoHandle;
     }
-    HANDLE h = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return kNoHandle;
     g_files[k] = h;
     g_file_open[k] = true;
@@ -257,6 +313,8 @@ int device_kind(Handle h) {
 
 // read_console_line: console.cpp.
 
-void exit_process(int code) { ExitProcess(static_cast<UINT>(code)); }
+void exit_process(int code) {
+    ExitProcess(static_cast<UINT>(code));
+}
 
 }  // namespace plat

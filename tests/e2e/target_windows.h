@@ -8,6 +8,9 @@ namespace e2e {
 // The directory of the Windows programs, and TxRun.exe, the test run's starter.
 std::string windows_bin_dir();
 std::string windows_runner();
+// The test parent: a program named cmd.exe that runs TxAssign and changes its own
+// environment while TxAssign waits (tests/windows/parent.cpp).
+std::string windows_test_parent();
 
 // The path as wine's programs see it, on drive Z:, in double quotes.
 std::string windows_path(const std::string& path);

@@ -2,15 +2,15 @@
 // line, TxAssign setting the calling cmd's variables, exit codes for IF ERRORLEVEL,
 // pipes and redirections of the error stream, and the help hand-over through PATH.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "harness.h"
 #include "help_texts.h"
@@ -37,21 +37,29 @@ TEST(BatchTails, EveryByteArrivesAsItStands) {
     const std::string ascii = bytes_from(32, 126, "\"$");
     const std::string high = bytes_from(128, 255, "");
     const std::string control = bytes_from(1, 31, "") + "\x7f";
-    check_table(only(kLinux | kWindows, std::vector<Case>{
-        {"printable_ascii_quoted", 0, "TxPut", "1 \"" + ascii + "\"", "\r\n", crlf(ascii)},
-        {"bytes_128_to_255_quoted", 0, "TxPut", "1 \"" + high + "\"", "\r\n", crlf(high)},
-        {"high_byte_escape_and_literal_agree", 0, "TxSwap", "\"\x84\" \"$84$84\"", "a\x84z\r\n",
-         "a\x84\x84z\r\n"},
-        {"percent_signs_unquoted_and_quoted", 0, "TxSwap", "\"%\" \"%PATH%\"", "50%\r\n",
-         "50%PATH%\r\n"},
-        {"operators_in_a_file_name", 0, "TxPut", "1 a&b^c(d)%e%.txt", "x\r\n", "[&^]x\r\n",
-         "", {{"a&b^c(d)%e%.txt", "[&^]\r\n"}}},
-        {"caret_and_operators_inside_quotes", 0, "TxPut", "1 \"^&|<>()^\"", "x\r\n",
-         "^&|<>()^x\r\n"},
-        // No batch line holds these: TxRun passes them on the command line.
-        {"control_bytes_quoted", 0, "TxPut", "1 \"" + control + "\"", "\r\n", crlf(control)},
-        {"tab_inside_the_tail", 0, "TxOmit", "1\t1", "abc\r\n", "bc\r\n"},
-    }));
+    check_table(only(
+        kLinux | kWindows,
+        std::vector<Case>{
+            {"printable_ascii_quoted", 0, "TxPut", "1 \"" + ascii + "\"", "\r\n", crlf(ascii)},
+            {"bytes_128_to_255_quoted", 0, "TxPut", "1 \"" + high + "\"", "\r\n", crlf(high)},
+            {"high_byte_escape_and_literal_agree", 0, "TxSwap", "\"\x84\" \"$84$84\"", "a\x84z\r\n",
+             "a\x84\x84z\r\n"},
+            {"percent_signs_unquoted_and_quoted", 0, "TxSwap", "\"%\" \"%PATH%\"", "50%\r\n",
+             "50%PATH%\r\n"},
+            {"operators_in_a_file_name",
+             0,
+             "TxPut",
+             "1 a&b^c(d)%e%.txt",
+             "x\r\n",
+             "[&^]x\r\n",
+             "",
+             {{"a&b^c(d)%e%.txt", "[&^]\r\n"}}},
+            {"caret_and_operators_inside_quotes", 0, "TxPut", "1 \"^&|<>()^\"", "x\r\n",
+             "^&|<>()^x\r\n"},
+            // No batch line holds these: TxRun passes them on the command line.
+            {"control_bytes_quoted", 0, "TxPut", "1 \"" + control + "\"", "\r\n", crlf(control)},
+            {"tab_inside_the_tail", 0, "TxOmit", "1\t1", "abc\r\n", "bc\r\n"},
+        }));
 }
 
 // ---- Batch files --------------------------------------------------------------------
@@ -78,11 +86,13 @@ BatchRun run_batch(const std::vector<std::string>& lines,
     std::filesystem::remove_all(r.dir);
     std::filesystem::create_directories(r.dir);
     for (const auto& [name, bytes] : files) {
-        std::filesystem::create_directories(std::filesystem::path(r.dir + "/" + name).parent_path());
+        std::filesystem::create_directories(
+            std::filesystem::path(r.dir + "/" + name).parent_path());
         std::ofstream(r.dir + "/" + name, std::ios::binary) << bytes;
     }
     std::string bin = windows_path(windows_bin_dir());
-    std::vector<std::string> all = {"@echo off", "set PATH=" + bin.substr(1, bin.size() - 2) + ";%PATH%"};
+    std::vector<std::string> all = {"@echo off",
+                                    "set PATH=" + bin.substr(1, bin.size() - 2) + ";%PATH%"};
     all.insert(all.end(), lines.begin(), lines.end());
     std::ofstream(r.dir + "/RUN.BAT", std::ios::binary) << batch(all);
     std::string log;
@@ -90,8 +100,8 @@ BatchRun run_batch(const std::vector<std::string>& lines,
     return r;
 }
 
-#define TX_WINDOWS_ONLY()                                                  \
-    do {                                                                   \
+#define TX_WINDOWS_ONLY()                                                   \
+    do {                                                                    \
         if (target() != kWindows) GTEST_SKIP() << "batch files under wine"; \
     } while (0)
 
@@ -153,6 +163,102 @@ TEST(WindowsBatch, AssignRefusedWhenNotStartedByCmd) {
     EXPECT_EQ(r.file("err.txt"), error_report("TxAssign", 8));
 }
 
+// cmd compares names by the system's upper case, beyond ASCII too: a name typed in
+// another letter case (here in the batch file's OEM code page, 437: 90h is É, 82h é)
+// finds the variable.
+TEST(WindowsBatch, AssignNameInAnyLetterCaseBeyondAscii) {
+    TX_WINDOWS_ONLY();
+    BatchRun r = run_batch(
+        {
+            "set \x90X=xxxxx",
+            "set \x82Y=yyyyy",
+            "TxAssign \"? \" \x82x <in.txt >shown.txt",
+            "TxAssign \"? \" \x90y <in.txt >>shown.txt",
+            ">>result.txt echo %ERRORLEVEL% [%\x90X%] [%\x82Y%]",
+        },
+        {{"in.txt", "abc\r\n"}});
+    EXPECT_EQ(r.file("shown.txt"), "? abc\r\n? abc\r\n");
+    EXPECT_EQ(r.file("result.txt"), "0 [abc] [abc]\r\n");
+}
+
+// TxAssign under the test parent, a program named cmd.exe that follows a plan
+// (tests/windows/parent.cpp): names and values with characters that the OEM code
+// page does not hold, and a parent that moves or edits its environment block while
+// TxAssign waits for its second line. result is what the parent noted, out and err
+// what the last TxAssign it started wrote.
+TEST(WindowsParent, AssignWritesOnlyIntoTheBlockItFound) {
+    TX_WINDOWS_ONLY();
+    auto repeat = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    struct Row {
+        const char* name;
+        std::string plan;  // UTF-8, one step a line
+        std::string result, out, err;
+    };
+    const std::string report = error_report("TxAssign", 8);
+    const std::string two_lines =
+        "set V1=xxxxx\nset TXGONE=abcde\nset V2=xxxxxxxxxx\nstart Q V 2\ntype one\nawait V1=one\n";
+    const std::string after = "type hello\nfinish\nshow V1\nshow V2\nshow TXGONE\n";
+    const std::vector<Row> rows = {
+        {"block_unchanged_while_waiting", two_lines + after,
+         "exit 0\r\nV1=[one]\r\nV2=[hello]\r\nTXGONE=[abcde]\r\n", "Qone\r\nQhello\r\n", ""},
+        // The released block is left as it was: a write into it would be lost.
+        {"block_moved_while_waiting", two_lines + "move\n" + after + "showold V2\n",
+         "exit 8\r\nV1=[one]\r\nV2=[xxxxxxxxxx]\r\nTXGONE=[abcde]\r\nV2=[xxxxxxxxxx]\r\n",
+         "Qone\r\nQhello\r\n", report},
+        {"entry_removed_in_place_while_waiting", two_lines + "remove TXGONE\n" + after,
+         "exit 8\r\nV1=[one]\r\nV2=[xxxxxxxxxx]\r\nTXGONE unset\r\n", "Qone\r\nQhello\r\n", report},
+        // Ж and Щ have no byte in code page 437; Ж comes first in the block.
+        {"name_beyond_the_oem_page_is_its_own",
+         "set Ж=xxxxx\nset Щ=yyyyy\nstart Q Щ\ntype abc\nfinish\nshow Ж\nshow Щ\n",
+         "exit 0\r\nЖ=[xxxxx]\r\nЩ=[abc]\r\n", "Qabc\r\n", ""},
+        {"missing_name_beyond_the_oem_page_takes_no_other",
+         "set Ж=xxxxx\nstart Q Ю\ntype abc\nfinish\nshow Ж\nshow Ю\n",
+         "exit 0\r\nЖ=[xxxxx]\r\nЮ unset\r\n", "Q\r\n", ""},
+        // Ÿ, the upper case of ÿ (98h), has no byte in code page 437.
+        {"letter_case_beyond_ascii",
+         "set ÉX=xxxxx\nset ŸZ=zzzzz\nstart Q éx\ntype abc\nfinish\nstart Q ÿz\ntype def\n"
+         "finish\nshow ÉX\nshow ŸZ\n",
+         "exit 0\r\nexit 0\r\nÉX=[abc]\r\nŸZ=[def]\r\n", "Qdef\r\n", ""},
+        // € has no byte in code page 437: the value reads as ????? to TxAssign, and the
+        // line ????? still replaces it; another value with € keeps its characters.
+        {"value_beyond_the_oem_page_is_replaced",
+         "set D=€x€\nset E=€€€€€\nstart Q E\ntype ?????\nfinish\nshow D\nshow E\n",
+         "exit 0\r\nD=[€x€]\r\nE=[?????]\r\n", "Q?????\r\n", ""},
+        // 63 such characters are spelled in 252 bytes and found; 64 would need 256, more
+        // than a name can hold, and a name cut short could be another one's.
+        {"longest_name_beyond_the_oem_page",
+         "set " + repeat("Ж", 63) + "=xxx\nset " + repeat("Ж", 64) + "=yyy\nstart Q " +
+             repeat("Ж", 63) + "\ntype abc\nfinish\nstart Q " + repeat("Ж", 64) +
+             "\ntype def\nfinish\nshow " + repeat("Ж", 63) + "\nshow " + repeat("Ж", 64) + "\n",
+         "exit 0\r\nexit 8\r\n" + repeat("Ж", 63) + "=[abc]\r\n" + repeat("Ж", 64) + "=[yyy]\r\n",
+         "", report},
+        // A character beyond the 16-bit range is two units in cmd's count.
+        {"value_length_counted_in_units", "set F=😀😀\nstart Q F\ntype abcdef\nfinish\nshow F\n",
+         "exit 0\r\nF=[abcd]\r\n", "Qabcd\r\n", ""},
+    };
+    std::vector<std::string> lines;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::string d = "p" + std::to_string(i);
+        files.push_back({d + "/plan.txt", rows[i].plan});
+        lines.push_back("cd " + d);
+        lines.push_back(windows_path(windows_test_parent()) + " " +
+                        windows_path(windows_bin_dir() + "/TxAssign.exe"));
+        lines.push_back("cd ..");
+    }
+    BatchRun r = run_batch(lines, files);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::string d = "p" + std::to_string(i) + "/";
+        EXPECT_EQ(r.file(d + "result.txt"), rows[i].result) << rows[i].name;
+        EXPECT_EQ(r.file(d + "out.txt"), rows[i].out) << rows[i].name;
+        EXPECT_EQ(r.file(d + "err.txt"), rows[i].err) << rows[i].name;
+    }
+}
+
 TEST(WindowsBatch, JudgeResultInErrorlevel) {
     TX_WINDOWS_ONLY();
     BatchRun r = run_batch(
@@ -205,8 +311,8 @@ TEST(WindowsBatch, HelpHandOverThroughPath) {
             "if errorlevel 9 >>result.txt echo nine",
         },
         {{"in.txt", "abc\r\n"}});
-    EXPECT_EQ(r.file("omit.txt"),
-              syntax_display("TxOmit", {"  TXOMIT <StartPos> <Count>"}) + help_description("TxOmit"));
+    EXPECT_EQ(r.file("omit.txt"), syntax_display("TxOmit", {"  TXOMIT <StartPos> <Count>"}) +
+                                      help_description("TxOmit"));
     EXPECT_EQ(r.file("window.txt"), syntax_display("TxWindow", {"  TXWINDOW <StartPos> <Count>"}) +
                                         help_description("TxWindow"));
     EXPECT_EQ(r.file("result.txt"), "0\r\nnine\r\n");
@@ -248,7 +354,8 @@ TEST(WindowsBatch, ClosedStandardHandles) {
         files.push_back({d + "/tail", row.tail});
         lines.push_back("cd " + d);
         lines.push_back(windows_path(windows_runner()) + " " + row.modes + " " +
-                        windows_path(windows_bin_dir() + "/" + row.program + ".exe") + " " + row.error);
+                        windows_path(windows_bin_dir() + "/" + row.program + ".exe") + " " +
+                        row.error);
         lines.push_back(">status.txt echo %ERRORLEVEL%");
         lines.push_back("cd ..");
     }
@@ -307,11 +414,11 @@ TEST(WindowsBatch, AssignConsoleLineEditor) {
     };
     wait_for("ready", 30000);
     // One key at a time, as typed; the long run of k's at once.
-    for (const std::string& keys : {std::string("a"), std::string("\x1b[D"), std::string("b"),
-                                    std::string("\x7f"), std::string("c"), std::string("\x01"),
-                                    std::string("d"), std::string("\x02"), std::string("e"),
-                                    std::string("f"), std::string("g"), std::string("\r"),
-                                    std::string(260, 'k'), std::string("\r")}) {
+    for (const std::string& keys :
+         {std::string("a"), std::string("\x1b[D"), std::string("b"), std::string("\x7f"),
+          std::string("c"), std::string("\x01"), std::string("d"), std::string("\x02"),
+          std::string("e"), std::string("f"), std::string("g"), std::string("\r"),
+          std::string(260, 'k'), std::string("\r")}) {
         ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
         wait_for("\x01never", 150);
     }
