@@ -22,9 +22,7 @@ MemoryStream g_streams[3];  // standard input, then the files opened by name
 
 }  // namespace
 
-void set_command_tail(const std::string& tail) {
-    g_tail = tail;
-}
+void set_command_tail(const std::string& tail) { g_tail = tail; }
 
 void set_stdin(const Stream& s) {
     g_streams[0] = MemoryStream{true, "", s, 0, 0};
@@ -61,15 +59,9 @@ unsigned long raw_command_tail(unsigned char* buf, unsigned long cap) {
     return n;
 }
 
-unsigned long own_path(char*, unsigned long) {
-    return 0;
-}
-bool is_path_separator(char c) {
-    return c == '/';
-}
-bool run_program(const char*, const char* const*, int) {
-    return false;
-}
+unsigned long own_path(char*, unsigned long) { return 0; }
+bool is_path_separator(char c) { return c == '/'; }
+bool run_program(const char*, const char* const*, int) { return false; }
 
 // Handles 3 and 4 are the files opened by name.
 Handle open_read(const unsigned char* name, unsigned long len) {
@@ -101,31 +93,15 @@ long read(Handle h, void* buf, unsigned long n) {
     return static_cast<long>(take);
 }
 
-bool write(Handle h, const void*, unsigned long) {
-    return h == kStdout || h == kStderr;
-}
+bool write(Handle h, const void*, unsigned long) { return h == kStdout || h == kStderr; }
 void close(Handle) {}
-bool give_back(Handle, unsigned long) {
-    return false;
-}
-int device_kind(Handle) {
-    return 3;
-}
-unsigned long read_console_line(unsigned char*, unsigned long) {
-    return 0;
-}
-void exit_process(int) {
-    std::abort();
-}  // no harness reaches an end of the program
-bool open_caller_environment(unsigned char**, unsigned*) {
-    return false;
-}
-unsigned long caller_variable_name(unsigned long, const unsigned char*, unsigned long,
-                                   unsigned char*, unsigned long) {
-    return 0;
-}
-bool publish_caller_environment(const unsigned char*, unsigned, unsigned) {
-    return false;
-}
+bool give_back(Handle, unsigned long) { return false; }
+int device_kind(Handle) { return 3; }
+unsigned long read_console_line(unsigned char*, unsigned long) { return 0; }
+void exit_process(int) { std::abort(); }  // no harness reaches an end of the program
+bool open_caller_environment(unsigned char**, unsigned*) { return false; }
+unsigned long caller_variable_name(unsigned long, const unsigned char*, unsigned long, unsigned char*,
+                                   unsigned long) { return 0; }
+bool publish_caller_environment(const unsigned char*, unsigned, unsigned) { return false; }
 
 }  // namespace plat

@@ -6,9 +6,7 @@ namespace {
 
 ParamTable g_params;  // filled once by parse_command_tail
 
-bool is_separator(unsigned char c) {
-    return c == ' ' || c == '\t';
-}
+bool is_separator(unsigned char c) { return c == ' ' || c == '\t'; }
 
 // Fills g_params from command_tail.
 void split_command_tail() {
@@ -55,9 +53,7 @@ void parse_command_tail() {
                      (g_params.count == 1 && begins_with_help_keyword(param_str(1))));
 }
 
-unsigned param_count() {
-    return g_params.count;
-}
+unsigned param_count() { return g_params.count; }
 
 Text255 param_str(unsigned i) {
     if (i == 0 || i > g_params.count || i > kMaxParams) return Text255{};
@@ -80,8 +76,7 @@ unsigned find_keyword(const KeywordTable& table, const Text255& text) {
         const char* word = table.entry[k - 1];
         if (word == nullptr || word[0] == 0) continue;
         unsigned j = 0;
-        while (word[j] != 0 && j < text.len && text.ch[j] == static_cast<unsigned char>(word[j]))
-            ++j;
+        while (word[j] != 0 && j < text.len && text.ch[j] == static_cast<unsigned char>(word[j])) ++j;
         if (word[j] == 0) return k;
     }
     return 0;

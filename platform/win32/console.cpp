@@ -32,9 +32,7 @@ BOOL WINAPI on_break(DWORD) {
     return FALSE;
 }
 
-void echo(const void* s, unsigned long n) {
-    plat::write(kStdout, s, n);
-}
+void echo(const void* s, unsigned long n) { plat::write(kStdout, s, n); }
 void bell() {
     const char c = static_cast<char>(kBell);
     echo(&c, 1);

@@ -142,8 +142,7 @@ SIZE_T readable_units(unsigned char* params, unsigned char* block) {
     MEMORY_BASIC_INFORMATION region;
     if (VirtualQueryEx(g_parent, block, &region, sizeof region) == 0) return 0;
     SIZE_T rest = static_cast<SIZE_T>(static_cast<unsigned char*>(region.BaseAddress) +
-                                      region.RegionSize - block) /
-                  2;
+                                      region.RegionSize - block) / 2;
     return rest < limit ? rest : limit;
 }
 
@@ -177,8 +176,7 @@ unsigned char oem_byte(wchar_t u) {
     if (u < 0x80) return static_cast<unsigned char>(u);
     char b[4];
     BOOL lossy = FALSE;
-    int r =
-        WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, &u, 1, b, sizeof b, nullptr, &lossy);
+    int r = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, &u, 1, b, sizeof b, nullptr, &lossy);
     return r == 1 && !lossy ? static_cast<unsigned char>(b[0]) : '?';
 }
 
@@ -211,9 +209,9 @@ unsigned name_length(const Unit* a, unsigned i, unsigned len) {
 bool open_caller_environment(unsigned char** area, unsigned* size) {
     BasicInformation mine{};
     if (!basic_information(GetCurrentProcess(), &mine)) return false;
-    g_parent = OpenProcess(
-        PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_VM_OPERATION,
-        FALSE, static_cast<DWORD>(mine.parent_id));
+    g_parent = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_VM_WRITE |
+                               PROCESS_VM_OPERATION,
+                           FALSE, static_cast<DWORD>(mine.parent_id));
     if (g_parent == nullptr) return false;
     BasicInformation theirs{};
     if (!is_command_interpreter(g_parent) || !same_bitness(g_parent) ||

@@ -47,9 +47,7 @@ HANDLE handle_of(Handle h) {
     return g_files[k];
 }
 
-bool usable(HANDLE h) {
-    return h != nullptr && h != INVALID_HANDLE_VALUE;
-}
+bool usable(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
 
 // Converts n UTF-16 units into bytes of the code page; unmappable characters become
 // "?". Returns the count of bytes written, at most cap.
@@ -57,14 +55,12 @@ unsigned long narrow(UINT code_page, const wchar_t* w, unsigned long n, unsigned
                      unsigned long cap) {
     if (n == 0 || cap == 0) return 0;
     DWORD flags = code_page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    int r =
-        WideCharToMultiByte(code_page, flags, w, static_cast<int>(n), reinterpret_cast<char*>(out),
-                            static_cast<int>(cap), nullptr, nullptr);
+    int r = WideCharToMultiByte(code_page, flags, w, static_cast<int>(n), reinterpret_cast<char*>(out),
+                                static_cast<int>(cap), nullptr, nullptr);
     if (r > 0) return static_cast<unsigned long>(r);
     // Too long for cap: convert it whole into the large buffer and cut.
-    r = WideCharToMultiByte(code_page, flags, w, static_cast<int>(n),
-                            reinterpret_cast<char*>(g_bytes), static_cast<int>(sizeof g_bytes),
-                            nullptr, nullptr);
+    r = WideCharToMultiByte(code_page, flags, w, static_cast<int>(n), reinterpret_cast<char*>(g_bytes),
+                            static_cast<int>(sizeof g_bytes), nullptr, nullptr);
     if (r <= 0) return 0;
     unsigned long k = 0;
     for (; k < cap && k < static_cast<unsigned long>(r); ++k) out[k] = g_bytes[k];
@@ -78,8 +74,7 @@ bool widen(UINT code_page, const char* s, long len, wchar_t* w, unsigned long ca
         w[0] = 0;
         return cap > 0;
     }
-    int r =
-        MultiByteToWideChar(code_page, 0, s, static_cast<int>(len), w, static_cast<int>(cap - 1));
+    int r = MultiByteToWideChar(code_page, 0, s, static_cast<int>(len), w, static_cast<int>(cap - 1));
     if (r <= 0) return false;
     w[r] = 0;
     return true;
@@ -95,9 +90,9 @@ void take_arguments(int, char**) {
 }
 
 // The tail is what follows the program name on the command line, with the blank
-// before it, in the OEM code page ("?" for a character it has none for): cmd passes `TxRetain AFTER
-// "="` as the tail ` AFTER "="`. The name ends at the first blank or TAB outside double quotes, so
-// a quoted name may hold blanks.
+// before it: cmd passes `TxRetain AFTER "="` as the tail ` AFTER "="`. The name ends
+// at the first blank or TAB outside double quotes, so a quoted name may hold blanks.
+// Its bytes are those of the OEM code page, "?" for a character it has none for.
 unsigned long raw_command_tail(unsigned char* buf, unsigned long cap) {
     const wchar_t* p = GetCommandLineW();
     if (p == nullptr) return 0;
@@ -159,9 +154,7 @@ unsigned long own_path(char* buf, unsigned long cap) {
     return k < cap ? k : 0;  // a path cut short would name another file
 }
 
-bool is_path_separator(char c) {
-    return c == '\\' || c == '/' || c == ':';
-}
+bool is_path_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
 // ---- Starting the help program ------------------------------------------------------
 
@@ -198,8 +191,7 @@ bool run_program(const char* path, const char* const* args, int arg_count) {
     si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(wide_path, wide_line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
-                        &pi)) {
+    if (!CreateProcessW(wide_path, wide_line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
         return false;
     }
     WaitForSingleObject(pi.hProcess, INFINITE);
@@ -222,9 +214,8 @@ Handle open_read(const unsigned char* name, unsigned long len) {
     if (!widen(CP_OEMCP, reinterpret_cast<const char*>(name), static_cast<long>(len), wide, 4096)) {
         return kNoHandle;
     }
-    HANDLE h =
-        CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return kNoHandle;
     g_files[k] = h;
     g_file_open[k] = true;
@@ -313,8 +304,6 @@ int device_kind(Handle h) {
 
 // read_console_line: console.cpp.
 
-void exit_process(int code) {
-    ExitProcess(static_cast<UINT>(code));
-}
+void exit_process(int code) { ExitProcess(static_cast<UINT>(code)); }
 
 }  // namespace plat

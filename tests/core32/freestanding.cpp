@@ -108,8 +108,7 @@ void check_equal(long got, long want, const char* what) {
 
 void check_text(const Text255& got, const char* want, unsigned long want_len, const char* what) {
     bool same = got.len == want_len;
-    for (unsigned long i = 0; same && i < want_len; ++i)
-        same = got.ch[i] == static_cast<unsigned char>(want[i]);
+    for (unsigned long i = 0; same && i < want_len; ++i) same = got.ch[i] == static_cast<unsigned char>(want[i]);
     check(same, what);
 }
 
@@ -132,22 +131,15 @@ namespace plat {
 const char kHelpProgramName[] = "TxHelp";
 
 void take_arguments(int, char**) {}
-unsigned long raw_command_tail(unsigned char*, unsigned long) {
-    return 0;
-}
-unsigned long own_path(char*, unsigned long) {
-    return 0;
-}
-bool is_path_separator(char c) {
-    return c == '/';
-}
-bool run_program(const char*, const char* const*, int) {
-    return false;
-}
+unsigned long raw_command_tail(unsigned char*, unsigned long) { return 0; }
+unsigned long own_path(char*, unsigned long) { return 0; }
+bool is_path_separator(char c) { return c == '/'; }
+bool run_program(const char*, const char* const*, int) { return false; }
 
 Handle open_read(const unsigned char* name, unsigned long len) {
     for (Handle k = 1; k < 4; ++k) {
-        if (g_files[k].name != nullptr && text_equal(text_from_bytes(name, len), g_files[k].name)) {
+        if (g_files[k].name != nullptr &&
+            text_equal(text_from_bytes(name, len), g_files[k].name)) {
             g_files[k].pos = 0;
             return k + 2;  // 3 to 5, as a real system would give them
         }
@@ -162,8 +154,7 @@ long read(Handle h, void* buf, unsigned long n) {
     unsigned long take = f.size - f.pos;
     if (take > n) take = n;
     if (f.chunk != 0 && take > f.chunk) take = f.chunk;
-    copy_bytes(static_cast<unsigned char*>(buf),
-               reinterpret_cast<const unsigned char*>(f.bytes) + f.pos, take);
+    copy_bytes(static_cast<unsigned char*>(buf), reinterpret_cast<const unsigned char*>(f.bytes) + f.pos, take);
     f.pos += take;
     return static_cast<long>(take);
 }
@@ -175,30 +166,18 @@ bool write(Handle h, const void* buf, unsigned long n) {
 }
 
 void close(Handle) {}
-bool give_back(Handle, unsigned long) {
-    return false;
-}
-int device_kind(Handle) {
-    return 3;
-}
-unsigned long read_console_line(unsigned char*, unsigned long) {
-    return 0;
-}
+bool give_back(Handle, unsigned long) { return false; }
+int device_kind(Handle) { return 3; }
+unsigned long read_console_line(unsigned char*, unsigned long) { return 0; }
 
 void exit_process(int code) {
     sys3(kSysExit, code, 0, 0);
     __builtin_unreachable();
 }
 
-bool open_caller_environment(unsigned char**, unsigned*) {
-    return false;
-}
-unsigned long caller_variable_name(unsigned long, const unsigned char*, unsigned long,
-                                   unsigned char*, unsigned long) {
-    return 0;
-}
-bool publish_caller_environment(const unsigned char*, unsigned, unsigned) {
-    return false;
-}
+bool open_caller_environment(unsigned char**, unsigned*) { return false; }
+unsigned long caller_variable_name(unsigned long, const unsigned char*, unsigned long, unsigned char*,
+                                   unsigned long) { return 0; }
+bool publish_caller_environment(const unsigned char*, unsigned, unsigned) { return false; }
 
 }  // namespace plat

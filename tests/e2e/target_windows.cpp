@@ -14,8 +14,6 @@
 // its parent is then not cmd and it must refuse with code 8, as it refuses on Linux
 // when not started through its shell function. A row without the help program runs
 // a copy of the program from a directory of its own.
-#include "target_windows.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -29,6 +27,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "target_windows.h"
 
 namespace e2e {
 namespace {
@@ -136,8 +135,7 @@ bool run_batch_file(const std::string& dir, std::string* log) {
     for (int attempt = 1;; ++attempt) {
         const bool ran = start_cmd(dir, log);
         if (!cmd_never_started(*log) || attempt == 3) return ran;
-        std::fprintf(stderr,
-                     "[ wine     ] a start failed (attempt %d): the batch file runs again\n",
+        std::fprintf(stderr, "[ wine     ] a start failed (attempt %d): the batch file runs again\n",
                      attempt);
     }
 }
@@ -147,8 +145,7 @@ std::string windows_bin_dir() {
 }
 
 std::string windows_runner() {
-    return environment_or("TX_WINDOWS_TOOLS",
-                          std::string(TX_SOURCE_DIR) + "/build/windows-cmake/tools") +
+    return environment_or("TX_WINDOWS_TOOLS", std::string(TX_SOURCE_DIR) + "/build/windows-cmake/tools") +
            "/TxRun.exe";
 }
 
@@ -225,8 +222,7 @@ std::vector<Result> run_in_windows(const std::vector<Case>& rows) {
             results.push_back(r);
         }
         if (!not_started) break;
-        std::fprintf(stderr,
-                     "[ wine     ] a program did not start (attempt %d): the rows run again\n",
+        std::fprintf(stderr, "[ wine     ] a program did not start (attempt %d): the rows run again\n",
                      attempt);
     }
     if (!complete) {

@@ -2,15 +2,15 @@
 // line, TxAssign setting the calling cmd's variables, exit codes for IF ERRORLEVEL,
 // pipes and redirections of the error stream, and the help hand-over through PATH.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "harness.h"
 #include "help_texts.h"
@@ -37,29 +37,21 @@ TEST(BatchTails, EveryByteArrivesAsItStands) {
     const std::string ascii = bytes_from(32, 126, "\"$");
     const std::string high = bytes_from(128, 255, "");
     const std::string control = bytes_from(1, 31, "") + "\x7f";
-    check_table(only(
-        kLinux | kWindows,
-        std::vector<Case>{
-            {"printable_ascii_quoted", 0, "TxPut", "1 \"" + ascii + "\"", "\r\n", crlf(ascii)},
-            {"bytes_128_to_255_quoted", 0, "TxPut", "1 \"" + high + "\"", "\r\n", crlf(high)},
-            {"high_byte_escape_and_literal_agree", 0, "TxSwap", "\"\x84\" \"$84$84\"", "a\x84z\r\n",
-             "a\x84\x84z\r\n"},
-            {"percent_signs_unquoted_and_quoted", 0, "TxSwap", "\"%\" \"%PATH%\"", "50%\r\n",
-             "50%PATH%\r\n"},
-            {"operators_in_a_file_name",
-             0,
-             "TxPut",
-             "1 a&b^c(d)%e%.txt",
-             "x\r\n",
-             "[&^]x\r\n",
-             "",
-             {{"a&b^c(d)%e%.txt", "[&^]\r\n"}}},
-            {"caret_and_operators_inside_quotes", 0, "TxPut", "1 \"^&|<>()^\"", "x\r\n",
-             "^&|<>()^x\r\n"},
-            // No batch line holds these: TxRun passes them on the command line.
-            {"control_bytes_quoted", 0, "TxPut", "1 \"" + control + "\"", "\r\n", crlf(control)},
-            {"tab_inside_the_tail", 0, "TxOmit", "1\t1", "abc\r\n", "bc\r\n"},
-        }));
+    check_table(only(kLinux | kWindows, std::vector<Case>{
+        {"printable_ascii_quoted", 0, "TxPut", "1 \"" + ascii + "\"", "\r\n", crlf(ascii)},
+        {"bytes_128_to_255_quoted", 0, "TxPut", "1 \"" + high + "\"", "\r\n", crlf(high)},
+        {"high_byte_escape_and_literal_agree", 0, "TxSwap", "\"\x84\" \"$84$84\"", "a\x84z\r\n",
+         "a\x84\x84z\r\n"},
+        {"percent_signs_unquoted_and_quoted", 0, "TxSwap", "\"%\" \"%PATH%\"", "50%\r\n",
+         "50%PATH%\r\n"},
+        {"operators_in_a_file_name", 0, "TxPut", "1 a&b^c(d)%e%.txt", "x\r\n", "[&^]x\r\n",
+         "", {{"a&b^c(d)%e%.txt", "[&^]\r\n"}}},
+        {"caret_and_operators_inside_quotes", 0, "TxPut", "1 \"^&|<>()^\"", "x\r\n",
+         "^&|<>()^x\r\n"},
+        // No batch line holds these: TxRun passes them on the command line.
+        {"control_bytes_quoted", 0, "TxPut", "1 \"" + control + "\"", "\r\n", crlf(control)},
+        {"tab_inside_the_tail", 0, "TxOmit", "1\t1", "abc\r\n", "bc\r\n"},
+    }));
 }
 
 // ---- Batch files --------------------------------------------------------------------
@@ -86,13 +78,11 @@ BatchRun run_batch(const std::vector<std::string>& lines,
     std::filesystem::remove_all(r.dir);
     std::filesystem::create_directories(r.dir);
     for (const auto& [name, bytes] : files) {
-        std::filesystem::create_directories(
-            std::filesystem::path(r.dir + "/" + name).parent_path());
+        std::filesystem::create_directories(std::filesystem::path(r.dir + "/" + name).parent_path());
         std::ofstream(r.dir + "/" + name, std::ios::binary) << bytes;
     }
     std::string bin = windows_path(windows_bin_dir());
-    std::vector<std::string> all = {"@echo off",
-                                    "set PATH=" + bin.substr(1, bin.size() - 2) + ";%PATH%"};
+    std::vector<std::string> all = {"@echo off", "set PATH=" + bin.substr(1, bin.size() - 2) + ";%PATH%"};
     all.insert(all.end(), lines.begin(), lines.end());
     std::ofstream(r.dir + "/RUN.BAT", std::ios::binary) << batch(all);
     std::string log;
@@ -100,8 +90,8 @@ BatchRun run_batch(const std::vector<std::string>& lines,
     return r;
 }
 
-#define TX_WINDOWS_ONLY()                                                   \
-    do {                                                                    \
+#define TX_WINDOWS_ONLY()                                                  \
+    do {                                                                   \
         if (target() != kWindows) GTEST_SKIP() << "batch files under wine"; \
     } while (0)
 
@@ -311,8 +301,8 @@ TEST(WindowsBatch, HelpHandOverThroughPath) {
             "if errorlevel 9 >>result.txt echo nine",
         },
         {{"in.txt", "abc\r\n"}});
-    EXPECT_EQ(r.file("omit.txt"), syntax_display("TxOmit", {"  TXOMIT <StartPos> <Count>"}) +
-                                      help_description("TxOmit"));
+    EXPECT_EQ(r.file("omit.txt"),
+              syntax_display("TxOmit", {"  TXOMIT <StartPos> <Count>"}) + help_description("TxOmit"));
     EXPECT_EQ(r.file("window.txt"), syntax_display("TxWindow", {"  TXWINDOW <StartPos> <Count>"}) +
                                         help_description("TxWindow"));
     EXPECT_EQ(r.file("result.txt"), "0\r\nnine\r\n");
@@ -354,8 +344,7 @@ TEST(WindowsBatch, ClosedStandardHandles) {
         files.push_back({d + "/tail", row.tail});
         lines.push_back("cd " + d);
         lines.push_back(windows_path(windows_runner()) + " " + row.modes + " " +
-                        windows_path(windows_bin_dir() + "/" + row.program + ".exe") + " " +
-                        row.error);
+                        windows_path(windows_bin_dir() + "/" + row.program + ".exe") + " " + row.error);
         lines.push_back(">status.txt echo %ERRORLEVEL%");
         lines.push_back("cd ..");
     }
@@ -414,11 +403,11 @@ TEST(WindowsBatch, AssignConsoleLineEditor) {
     };
     wait_for("ready", 30000);
     // One key at a time, as typed; the long run of k's at once.
-    for (const std::string& keys :
-         {std::string("a"), std::string("\x1b[D"), std::string("b"), std::string("\x7f"),
-          std::string("c"), std::string("\x01"), std::string("d"), std::string("\x02"),
-          std::string("e"), std::string("f"), std::string("g"), std::string("\r"),
-          std::string(260, 'k'), std::string("\r")}) {
+    for (const std::string& keys : {std::string("a"), std::string("\x1b[D"), std::string("b"),
+                                    std::string("\x7f"), std::string("c"), std::string("\x01"),
+                                    std::string("d"), std::string("\x02"), std::string("e"),
+                                    std::string("f"), std::string("g"), std::string("\r"),
+                                    std::string(260, 'k'), std::string("\r")}) {
         ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
         wait_for("\x01never", 150);
     }

@@ -77,8 +77,8 @@ TEST(EnvBlock, FindAndStore) {
          "A\0B=x\0\0"s},
         {"name_ending_in_zero_byte_spans_no_entries", "A\0=x\0\0"s, "A\0"s, "y", false, "",
          "A\0=x\0\0"s},
-        {"name_with_zero_byte_across_a_later_entry", "C=1\0A\0B=xy\0\0"s, "A\0B"s, "", false, "",
-         "C=1\0A\0B=xy\0\0"s},
+        {"name_with_zero_byte_across_a_later_entry", "C=1\0A\0B=xy\0\0"s, "A\0B"s, "", false,
+         "", "C=1\0A\0B=xy\0\0"s},
     };
     for (const Row& r : rows) {
         StoreResult got = store(r.block, r.var, r.line);

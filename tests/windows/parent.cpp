@@ -1,6 +1,7 @@
 // The test parent: a program named cmd.exe that runs TxAssign as a batch file's cmd
-// would and changes its own environment block while TxAssign waits for its line,
-// to see that TxAssign then writes nothing.
+// would, with variables and a command line in any characters (a batch file holds
+// only those of the OEM code page), and that can change its own environment block
+// while TxAssign waits for a line, to see that TxAssign then writes nothing.
 //
 //   cmd.exe PROGRAM
 //
