@@ -6,6 +6,8 @@ set -euo pipefail
 export LC_ALL=C
 BIN=$(cd "${1:-build/bin}" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
+tx_root=$(dirname "$HERE")
+. "$tx_root/scripts/common.sh"
 LINES=${BENCH_LINES:-2000000}
 # Every command runs on one processor, the last this script may use: moved between
 # processors, whose load and clock differ, a program would be timed on another machine
@@ -90,6 +92,13 @@ JOBS=(
     "TxPut 5|$BIN/TxPut 5 '\"XY\"'|sed 's/^\\(....\\)/\\1XY/'"
     "TxTile|$BIN/TxTile '\"-\"' 40|awk '{print \"----------------------------------------\"}'"
 )
+# Every filter has a job here.
+for program in $(tx_programs filter); do
+    case "${JOBS[*]}" in
+        *"$BIN/$program "*) ;;
+        *) echo "bench: no job for $program" >&2; exit 1 ;;
+    esac
+done
 
 median_of() {  # the median time in seconds of command $2 in hyperfine's CSV $1
     awk -F, -v row="$2" 'NR == row + 1 { print $(NF - 4) }' "$1"

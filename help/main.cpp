@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr Text255 kBanner = make_banner("TxHelp", "1.0");
+constexpr Text255 kBanner = make_banner(TX_NAME, TX_VERSION);
 
 // Started by a command: exactly the marker word, its file name and "/?". Deletes
 // the marker word from the tail, so that the per-command form of two words is left.

@@ -22,6 +22,8 @@ constexpr unsigned kMarkerLength = sizeof kMarkerWord - 1;
 static_assert(kMarkerLength == 29);
 
 // A program's banner: its file name with ".exe", the version and the release note.
+// A program takes both from the build as TX_NAME and TX_VERSION (its row of
+// commands/programs.list).
 constexpr Text255 make_banner(const char* name, const char* version) {
     Text255 t = text_from(name);
     const char* parts[] = {".exe ", version, "; text tools for batch files."};

@@ -4,6 +4,8 @@
 # txassign.sh and manual pages that man renders without a warning.
 set -eu
 build=$(cd "$1" && pwd)
+tx_root=$(cd "$(dirname "$0")/.." && pwd)
+. "$tx_root/scripts/common.sh"
 version=$("$build/bin/TxHelp" | sed -n '1s/^[^ ]* \([^;]*\);.*/\1/p')
 deb="$build/tx-batch-tools_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || { echo "no package $deb"; exit 1; }
@@ -20,8 +22,13 @@ dpkg-deb -x "$deb" "$root"
 bin="$root/usr/bin"
 man1="$root/usr/share/man/man1"
 
-for program in TxAssign TxField TxHelp TxJudge TxOmit TxPut TxRetain TxSwap TxTile TxWindow TxWipe; do
+description=$(dpkg-deb -f "$deb" Description)
+for program in $(tx_programs); do
     [ -x "$bin/$program" ] || fail "no program $program"
+    case $description in
+        *"$program"*) ;;
+        *) fail "the Description does not name $program" ;;
+    esac
     # Static: no program interpreter, so nothing beyond the kernel is needed.
     if readelf -l "$bin/$program" | grep -q INTERP; then fail "$program is linked dynamically"; fi
     [ -f "$man1/$program.1.gz" ] || fail "no manual page $program.1.gz"

@@ -1,12 +1,14 @@
 #!/bin/sh
 # check_dist.sh BUILD_DIR: the archives that make dist wrote into BUILD_DIR/dist/,
-# each unpacked into a scratch directory: the DOS one holds eleven programs and
-# DOS text under 8.3 names, and a program runs from it in DOSBox (headless); the
-# Windows one holds eleven programs, and a program runs from it under wine's cmd,
+# each unpacked into a scratch directory: the DOS one holds every program and DOS
+# text under 8.3 names, and a program runs from it in DOSBox (headless); the
+# Windows one holds every program, and a program runs from it under wine's cmd,
 # with a wine prefix of this check's own. In both a wrong call finds the help
 # program beside it.
 set -eu
 build=$(cd "$1" && pwd)
+tx_root=$(cd "$(dirname "$0")/.." && pwd)
+. "$tx_root/scripts/common.sh"
 missing=""
 command -v unzip >/dev/null 2>&1 || missing="$missing unzip"
 command -v dosbox >/dev/null 2>&1 || missing="$missing dosbox"
@@ -56,13 +58,16 @@ results() {
         fail "$2: TXOMIT without parameters shows no description"
 }
 
-programs="TXASSIGN TXFIELD TXHELP TXJUDGE TXOMIT TXPUT TXRETAIN TXSWAP TXTILE TXWINDOW TXWIPE"
+# The names an archive holds, as ls lists them.
+listing() {
+    LC_ALL=C sort | tr '\n' ' '
+}
 
 # DOS.
 dir="$scratch/dos"
 unpack "$build/dist/txtools-dos-$version.zip" "$dir"
 names=$(cd "$dir" && LC_ALL=C ls | tr '\n' ' ')
-expected="DEMO.BAT README.TXT $(for p in $programs; do printf '%s.EXE ' "$p"; done)"
+expected=$({ printf 'DEMO.BAT\nREADME.TXT\n'; tx_programs | tr a-z A-Z | sed 's/$/.EXE/'; } | listing)
 [ "$names" = "$expected" ] || fail "DOS archive holds: $names"
 for f in "$dir"/*; do
     case ${f##*/} in
@@ -73,14 +78,14 @@ done
 grep -q '^  TxSwap   <SearchStr|FileName1> <ReplaceStr|FileName2> \[IGNORECASE|/I\]' "$dir/README.TXT" ||
     fail "README.TXT lacks the syntax of TxSwap"
 job "$dir"
-sh platform/dos/dosbox.sh "$dir" T.BAT 60 || fail "DOSBox failed or was stopped (see $dir/DOSBOX.LOG)"
+sh "$tx_root/platform/dos/dosbox.sh" "$dir" T.BAT 60 || fail "DOSBox failed or was stopped (see $dir/DOSBOX.LOG)"
 results "$dir" DOS
 
 # Windows.
 dir="$scratch/windows"
 unpack "$build/dist/txtools-windows-$version.zip" "$dir"
 names=$(cd "$dir" && LC_ALL=C ls | tr '\n' ' ')
-expected="DEMO.BAT README.TXT TxAssign.exe TxField.exe TxHelp.exe TxJudge.exe TxOmit.exe TxPut.exe TxRetain.exe TxSwap.exe TxTile.exe TxWindow.exe TxWipe.exe "
+expected=$({ printf 'DEMO.BAT\nREADME.TXT\n'; tx_programs | sed 's/$/.exe/'; } | listing)
 [ "$names" = "$expected" ] || fail "Windows archive holds: $names"
 dos_text "$dir/README.TXT"
 dos_text "$dir/DEMO.BAT"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # dist.sh BUILD_DIR DOS_DIR WINDOWS_DIR DEMO_BAT: writes into BUILD_DIR/dist/
-#   txtools-dos-<version>.zip      the eleven DOS programs, README.TXT, DEMO.BAT
-#   txtools-windows-<version>.zip  the eleven Windows programs, README.TXT, DEMO.BAT
+#   txtools-dos-<version>.zip      the DOS programs, README.TXT, DEMO.BAT
+#   txtools-windows-<version>.zip  the Windows programs, README.TXT, DEMO.BAT
 # README.TXT is DOS text: the introduction of this folder and then the syntax of
 # every program as the built TxHelp prints it. The version is the one its banner
 # names.
@@ -10,6 +10,8 @@ build=$(cd "$1" && pwd)
 dos_dir=$2 windows_dir=$3 demo=$4
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
+tx_root=$source_dir
+. "$tx_root/scripts/common.sh"
 
 if ! command -v zip >/dev/null 2>&1; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
@@ -22,7 +24,7 @@ if ! command -v zip >/dev/null 2>&1; then
     fi
 fi
 
-programs="TxAssign TxField TxHelp TxJudge TxOmit TxPut TxRetain TxSwap TxTile TxWindow TxWipe"
+programs=$(tx_programs | LC_ALL=C sort)
 txhelp="$build/bin/TxHelp"
 version=$("$txhelp" | sed -n '1s/^[^ ]* \([^;]*\);.*/\1/p')
 [ -n "$version" ] || { echo "dist.sh: no version in TxHelp's banner" >&2; exit 1; }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr Text255 kBanner = make_banner("TxAssign", "2.0");
+constexpr Text255 kBanner = make_banner(TX_NAME, TX_VERSION);
 constexpr Text255 kSyntaxText[] = {
     text_filled("Syntax:", kSyntaxWidth),
     text_filled("  TXASSIGN <PromptStr> <EnvVariableName> [Lines] [UPPERCASE|/U]", kSyntaxWidth,

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr Text255 kBanner = make_banner("TxOmit", "1.0");
+constexpr Text255 kBanner = make_banner(TX_NAME, TX_VERSION);
 constexpr Text255 kSyntaxText[] = {
     text_filled("Syntax:", kSyntaxWidth),
     text_filled("  TXOMIT <StartPos> <Count>", kSyntaxWidth, true),

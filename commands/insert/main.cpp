@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr Text255 kBanner = make_banner("TxPut", "1.0");
+constexpr Text255 kBanner = make_banner(TX_NAME, TX_VERSION);
 constexpr Text255 kSyntaxText[] = {
     text_filled("Syntax:", kSyntaxWidth),
     text_filled("  TXPUT <StartPos> <InsertStr|FileName>", kSyntaxWidth, true),

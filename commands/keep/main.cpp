@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr Text255 kBanner = make_banner("TxRetain", "1.0");
+constexpr Text255 kBanner = make_banner(TX_NAME, TX_VERSION);
 constexpr Text255 kSyntaxText[] = {
     text_filled("Syntax:", kSyntaxWidth),
     text_filled("  TXRETAIN <AFTER|BEFORE> <SearchStr|FileName> [INCLUDED] [FROM StartPos]",

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr Text255 kBanner = make_banner("TxSwap", "1.0");
+constexpr Text255 kBanner = make_banner(TX_NAME, TX_VERSION);
 constexpr Text255 kSyntaxText[] = {
     text_filled("Syntax:", kSyntaxWidth),
     text_filled("  TXSWAP <SearchStr|FileName1> <ReplaceStr|FileName2> [IGNORECASE|/I]",

@@ -13,27 +13,22 @@ DOS_CXXFLAGS := -m16 -march=i386 -Os -std=c++20 -ffreestanding -nostdinc++ -fno-
     -fno-stack-protector -fno-threadsafe-statics -fno-delete-null-pointer-checks \
     -fno-tree-loop-distribute-patterns -ffunction-sections -fdata-sections \
     -mpreferred-stack-boundary=2 -Wall -Wextra -Werror -I. -Iplatform/dos
-# Stacks: 8 KiB for a command, 4 KiB for the help program.
-DOS_STACK := 8192
-DOS_HELP_STACK := 4096
 DOS_LDFLAGS := -m elf_i386 -nostdlib --no-warn-rwx-segments --gc-sections --defsym=__psp=0
 
 DOS_LIB := lib/frame.cpp lib/numbers.cpp lib/params.cpp lib/escapes.cpp lib/strings.cpp \
-    lib/lineloop.cpp platform/dos/platform_dos.cpp platform/dos/runtime.cpp
+    lib/lineloop.cpp
+# The system layer, an archive: a program takes the parts it calls.
+DOS_PLATFORM := platform/dos/platform_dos.cpp platform/dos/runtime.cpp platform/dos/environment.cpp
 
-# Program name and its own sources.
-DOS_PROGRAMS := TXOMIT TXWINDOW TXPUT TXRETAIN TXSWAP TXJUDGE TXFIELD TXWIPE TXTILE TXASSIGN TXHELP
-DOS_SRC_TXOMIT := commands/delete/main.cpp
-DOS_SRC_TXWINDOW := commands/substring/main.cpp
-DOS_SRC_TXPUT := commands/insert/main.cpp
-DOS_SRC_TXRETAIN := commands/keep/main.cpp
-DOS_SRC_TXSWAP := commands/replace/main.cpp
-DOS_SRC_TXJUDGE := commands/compare/main.cpp
-DOS_SRC_TXFIELD := commands/align/main.cpp
-DOS_SRC_TXWIPE := commands/trim/main.cpp
-DOS_SRC_TXTILE := commands/repeat/main.cpp
-DOS_SRC_TXASSIGN := commands/assign/main.cpp commands/assign/envblock.cpp platform/dos/environment.cpp
-DOS_SRC_TXHELP := help/main.cpp
+# The programs, from commands/programs.list: NAME:Name:folder:version:stack:limit each.
+DOS_ROWS := $(shell awk '!/^\#/ && NF == 6 { print toupper($$1) ":" $$1 ":" $$2 ":" $$4 ":" $$5 ":" $$6 }' \
+    commands/programs.list)
+DOS_PROGRAMS := $(foreach r,$(DOS_ROWS),$(firstword $(subst :, ,$(r))))
+dos_field = $(word $(2),$(subst :, ,$(filter $(1):%,$(DOS_ROWS))))
+$(foreach p,$(DOS_PROGRAMS),$(if $(wildcard $(call dos_field,$(p),3)/*.cpp),,\
+    $(error commands/programs.list: $(p): no sources in $(call dos_field,$(p),3))))
+# A program's own sources: every .cpp file of its folder.
+dos_sources = $(sort $(wildcard $(call dos_field,$(1),3)/*.cpp))
 
 dos_obj = $(patsubst %.cpp,$(DOS_OBJ)/%.o,$(1))
 DOS_EXES := $(patsubst %,$(DOS_OUT)/%.EXE,$(DOS_PROGRAMS))
@@ -54,23 +49,32 @@ dos-toolchain:
 $(DOS_OBJ)/%.o: %.cpp | dos-toolchain
 	@mkdir -p $(dir $@)
 	@echo "dos: compiling $<"
-	@$(DOS_CXX) $(DOS_CXXFLAGS) -MMD -MP -c -o $@ $<
+	@$(DOS_CXX) $(DOS_CXXFLAGS) $(DOS_PROGRAM_DEFS) -MMD -MP -c -o $@ $<
 
 $(DOS_OBJ)/crt0.o: platform/dos/crt0.S | dos-toolchain
 	@mkdir -p $(dir $@)
 	@$(DOS_AS) --32 -o $@ $<
 
+$(DOS_OUT)/platform.a: $(call dos_obj,$(DOS_PLATFORM))
+	@rm -f $@
+	@ar rcs $@ $^
+
 # A program: the ELF keeps the map and the symbols for measuring; the .EXE is its
-# header and image, at most 16 KiB for a command and 24 KiB for the help program.
+# header and image, at most the limit of its row. Its own sources learn its name
+# and version.
 define dos_program
-$(DOS_OUT)/$(1).elf: $(DOS_OBJ)/crt0.o $(call dos_obj,$(DOS_SRC_$(1)) $(DOS_LIB)) platform/dos/dos.ld
+$(call dos_obj,$(call dos_sources,$(1))): DOS_PROGRAM_DEFS := \
+    -DTX_NAME='"$(call dos_field,$(1),2)"' -DTX_VERSION='"$(call dos_field,$(1),4)"'
+$(call dos_obj,$(call dos_sources,$(1))): commands/programs.list
+$(DOS_OUT)/$(1).elf: $(DOS_OBJ)/crt0.o $(call dos_obj,$(call dos_sources,$(1)) $(DOS_LIB)) \
+    $(DOS_OUT)/platform.a platform/dos/dos.ld
 	@echo "dos: linking $(1).EXE"
-	@$(DOS_LD) $(DOS_LDFLAGS) --defsym=__stack_size=$(if $(filter TXHELP,$(1)),$(DOS_HELP_STACK),$(DOS_STACK)) \
+	@$(DOS_LD) $(DOS_LDFLAGS) --defsym=__stack_size=$(call dos_field,$(1),5) \
 	    -T platform/dos/dos.ld -Map=$(DOS_OUT)/$(1).map -o $$@ $(DOS_OBJ)/crt0.o \
-	    $(call dos_obj,$(DOS_SRC_$(1)) $(DOS_LIB))
+	    $(call dos_obj,$(call dos_sources,$(1)) $(DOS_LIB)) $(DOS_OUT)/platform.a
 $(DOS_OUT)/$(1).EXE: $(DOS_OUT)/$(1).elf
 	@$(DOS_OBJCOPY) -O binary $$< $$@.tmp
-	@size=$$$$(stat -c %s $$@.tmp); limit=$(if $(filter TXHELP,$(1)),24576,16384); \
+	@size=$$$$(stat -c %s $$@.tmp); limit=$(call dos_field,$(1),6); \
 	    [ $$$$size -le $$$$limit ] || { echo "$(1).EXE: $$$$size bytes, above $$$$limit" >&2; rm -f $$@.tmp; exit 1; }
 	@mv $$@.tmp $$@
 endef

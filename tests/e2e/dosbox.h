@@ -16,6 +16,10 @@ namespace e2e::dosbox {
 // environment, else the build's setting.
 std::string image_dir();
 
+// A DOS file name: one to eight characters, optionally a dot and one to three more,
+// of the characters a DOS name may hold, in upper case; "" when name is not one.
+std::string dos_file_name(const std::string& name);
+
 // "TxOmit" -> "TXOMIT.EXE".
 std::string image_name(const std::string& program);
 

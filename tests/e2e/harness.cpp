@@ -216,8 +216,40 @@ std::string fill(const std::string& s, size_t width) {
     return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
 }
 
+const std::vector<Program>& programs() {
+    static const std::vector<Program> kPrograms = {
+#include "programs.inc"
+    };
+    return kPrograms;
+}
+
+std::vector<std::string> program_names(const std::vector<std::string>& kinds) {
+    std::vector<std::string> names;
+    for (const Program& p : programs()) {
+        bool wanted = kinds.empty();
+        for (const std::string& k : kinds) wanted = wanted || k == p.kind;
+        if (wanted) names.push_back(p.name);
+    }
+    return names;
+}
+
+std::string missing_programs(const std::vector<std::string>& names,
+                             const std::vector<std::string>& kinds) {
+    std::string missing;
+    for (const std::string& p : program_names(kinds)) {
+        bool there = false;
+        for (const std::string& n : names) there = there || n == p;
+        if (!there) missing += (missing.empty() ? "" : " ") + p;
+    }
+    return missing;
+}
+
 std::string banner_of(const std::string& program) {
-    std::string version = program == "TxAssign" ? "2.0" : "1.0";
+    std::string version;
+    for (const Program& p : programs()) {
+        if (program == p.name) version = p.version;
+    }
+    EXPECT_NE(version, "") << program << " is not in commands/programs.list";
     return program + ".exe " + version + "; text tools for batch files.";
 }
 

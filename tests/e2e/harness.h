@@ -111,4 +111,20 @@ std::vector<Case> syntax_rows(const char* program, const std::string& display,
 // The three-line error report of a code 3 to 8.
 std::string error_report(const std::string& program, int code);
 
+// A program of the suite as commands/programs.list names it, in the list's order.
+struct Program {
+    const char* name;
+    const char* folder;
+    const char* kind;  // "filter", "assign" or "help"
+    const char* version;
+};
+const std::vector<Program>& programs();
+// The names of the programs of the given kinds, or of every program when kinds is empty.
+std::vector<std::string> program_names(const std::vector<std::string>& kinds = {});
+// The programs of the given kinds (every program when kinds is empty) that names lacks,
+// separated by blanks; "" when it lacks none. A table that must cover every program
+// checks itself with it.
+std::string missing_programs(const std::vector<std::string>& names,
+                             const std::vector<std::string>& kinds = {});
+
 }  // namespace e2e

@@ -28,10 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kImages[] = {"TXOMIT.EXE", "TXWINDOW.EXE", "TXPUT.EXE",   "TXRETAIN.EXE",
-                               "TXSWAP.EXE", "TXJUDGE.EXE",  "TXFIELD.EXE", "TXWIPE.EXE",
-                               "TXTILE.EXE", "TXASSIGN.EXE", "TXHELP.EXE"};
-
 // Only the devices a run needs; the dynamic core with fixed cycles is the fastest
 // setting for these short programs.
 const char kConf[] =
@@ -87,15 +83,15 @@ std::string prepare_drive(const std::string& tag) {
     fs::create_directories(drive + "/ALONE");
     fs::create_directories(drive + "/SOLO");
     std::string images = image_dir();
-    for (const char* image : kImages) {
+    for (const std::string& program : program_names()) {
+        const std::string image = image_name(program);
         std::string from = images + "/" + image;
         if (!copy_into(from, drive + "/" + image)) {
             ADD_FAILURE() << "no DOS image " << from
                           << " (build the images with make dos, or set TX_DOS_BIN_DIR)";
             return "";
         }
-        copy_into(from,
-                  drive + (std::string(image) == "TXHELP.EXE" ? "/SOLO/" : "/ALONE/") + image);
+        copy_into(from, drive + (image == "TXHELP.EXE" ? "/SOLO/" : "/ALONE/") + image);
     }
     for (const char* helper : {"RUNX.COM", "KEYS.COM", "PROBE.COM", "ENVSIZE.COM"}) {
         std::string from = std::string(TX_DOS_TOOLS_DIR) + "/" + helper;
@@ -175,27 +171,6 @@ using namespace dosbox;
 // and how long the host waits for the next row to end before it kills DOSBox.
 constexpr int kTicks = 364;
 constexpr int kStallSeconds = 40;
-
-// A DOS file name: one to eight characters, optionally a dot and one to three more,
-// of the characters a DOS name may hold; "" when name is not one.
-std::string dos_file_name(const std::string& name) {
-    static const std::string kSpecial = "$%'-_@~`!(){}^#&";
-    std::string up;
-    size_t dot = std::string::npos;
-    for (size_t i = 0; i < name.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c == '.' && dot == std::string::npos) {
-            dot = i;
-        } else if (!std::isalnum(c) && kSpecial.find(static_cast<char>(c)) == std::string::npos) {
-            return "";
-        }
-        up += static_cast<char>(std::toupper(c));
-    }
-    size_t stem = dot == std::string::npos ? name.size() : dot;
-    size_t ext = dot == std::string::npos ? 0 : name.size() - dot - 1;
-    if (stem == 0 || stem > 8 || ext > 3 || (dot != std::string::npos && ext == 0)) return "";
-    return up;
-}
 
 // The command tail as a DOS shell hands it over: a blank, then the parameters.
 std::string dos_tail(const Case& c) {
@@ -292,6 +267,25 @@ Result collect(const std::string& drive, size_t k, const Case& c) {
 }
 
 }  // namespace
+
+std::string dosbox::dos_file_name(const std::string& name) {
+    static const std::string kSpecial = "$%'-_@~`!(){}^#&";
+    std::string up;
+    size_t dot = std::string::npos;
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c == '.' && dot == std::string::npos) {
+            dot = i;
+        } else if (!std::isalnum(c) && kSpecial.find(static_cast<char>(c)) == std::string::npos) {
+            return "";
+        }
+        up += static_cast<char>(std::toupper(c));
+    }
+    size_t stem = dot == std::string::npos ? name.size() : dot;
+    size_t ext = dot == std::string::npos ? 0 : name.size() - dot - 1;
+    if (stem == 0 || stem > 8 || ext > 3 || (dot != std::string::npos && ext == 0)) return "";
+    return up;
+}
 
 // Why the row cannot run inside DOS, or "" when it can.
 std::string dosbox::unfit(const Case& c) {

@@ -44,6 +44,12 @@ const std::vector<Usual> kWithCompanion = {
 
 const std::vector<std::pair<std::string, std::string>> kCompanion = {{"c", "ZZ\r\n"}};
 
+TEST(ClosedHandles, EveryFilterHasAUsualRun) {
+    std::vector<std::string> names;
+    for (const Usual& u : kUsual) names.push_back(u.program);
+    EXPECT_EQ(missing_programs(names, {"filter"}), "");
+}
+
 Case closed_row(const Usual& u, const std::string& what) {
     Case c{what + " " + u.program + " " + u.tail, 0, u.program, u.tail, "abc\r\n", ""};
     c.files = kCompanion;

@@ -34,6 +34,12 @@ bool built(const char* program) {
     return access((std::string(TX_BIN_DIR) + "/" + program).c_str(), X_OK) == 0;
 }
 
+TEST(Handover, EveryCommandHasItsUsage) {
+    std::vector<std::string> names;
+    for (const Handover& h : kCommands) names.push_back(h.program);
+    EXPECT_EQ(missing_programs(names, {"filter", "assign"}), "");
+}
+
 TEST(Handover, SyntaxDisplayThenDescription) {
     std::vector<Case> rows;
     for (const Handover& h : kCommands) {

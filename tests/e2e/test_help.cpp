@@ -67,6 +67,11 @@ TEST(Help, OtherFormsGiveTheGeneralScreen) {
     });
 }
 
+TEST(Help, EveryCommandIsInTheCatalogue) {
+    EXPECT_EQ(missing_programs({std::begin(kCommands), std::end(kCommands)}, {"filter", "assign"}),
+              "");
+}
+
 TEST(Help, EveryCommandsDisplay) {
     std::vector<Case> rows;
     for (const char* program : kCommands) {

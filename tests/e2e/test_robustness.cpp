@@ -84,6 +84,13 @@ const std::vector<std::vector<std::string>> kValid = {
     {"TxTile", "^ #"},
 };
 
+// Every filter has its accepted forms, so that its random rows reach its lines.
+TEST(Robustness, ValidFormsForEveryFilter) {
+    std::vector<std::string> names;
+    for (const auto& forms : kValid) names.push_back(forms[0]);
+    EXPECT_EQ(missing_programs(names, {"filter"}), "");
+}
+
 std::string valid_tail(std::mt19937& rng, const std::string& program) {
     static const char* const kNumbers[] = {"1", "2", "3", "7", "40", "254", "255", "256", "1000"};
     static const char* const kTexts[] = {
@@ -134,12 +141,10 @@ std::string random_input(std::mt19937& rng) {
 // Windows every row must also give the bytes that the Linux programs give (TxAssign
 // only on Windows: on DOS it finds its caller's environment, on Linux it has none).
 TEST(Robustness, RandomCommandLinesAndInput) {
-    const char* const programs[] = {"TxOmit", "TxWindow", "TxPut",   "TxRetain",
-                                    "TxSwap", "TxJudge",  "TxField", "TxWipe",
-                                    "TxTile", "TxAssign", "TxHelp"};
     std::mt19937 rng(20261222);
     std::vector<Case> rows;
-    for (const char* program : programs) {
+    for (const Program& p : programs()) {
+        const char* program = p.name;
         for (int round = 0; round < 25; ++round) {
             std::string tail = round % 2 == 0 ? valid_tail(rng, program) : random_tail(rng);
             Case c{"random", 0, program, tail, random_input(rng), ""};
