@@ -8,15 +8,15 @@ DOS_AS ?= as
 DOS_LD ?= ld
 DOS_OBJCOPY ?= objcopy
 
-DOS_CXXFLAGS := -m16 -march=i386 -Os -std=c++20 -ffreestanding -nostdinc++ -fno-exceptions \
-    -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pic -fno-pie \
-    -fno-stack-protector -fno-threadsafe-statics -fno-delete-null-pointer-checks \
-    -fno-tree-loop-distribute-patterns -ffunction-sections -fdata-sections \
+# The core's flags (lib/core.flags) and those of 16-bit code without a C library.
+DOS_CORE_FLAGS := $(shell sed '/^\#/d' lib/core.flags)
+DOS_CXXFLAGS := -m16 -march=i386 -Os -std=c++20 -ffreestanding $(DOS_CORE_FLAGS) \
+    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pic -fno-pie \
+    -fno-stack-protector -fno-delete-null-pointer-checks -ffunction-sections -fdata-sections \
     -mpreferred-stack-boundary=2 -Wall -Wextra -Werror -I. -Iplatform/dos
 DOS_LDFLAGS := -m elf_i386 -nostdlib --no-warn-rwx-segments --gc-sections --defsym=__psp=0
 
-DOS_LIB := lib/frame.cpp lib/numbers.cpp lib/params.cpp lib/escapes.cpp lib/strings.cpp \
-    lib/lineloop.cpp
+DOS_LIB := $(sort $(wildcard lib/*.cpp))
 # The system layer, an archive: a program takes the parts it calls.
 DOS_PLATFORM := platform/dos/platform_dos.cpp platform/dos/runtime.cpp platform/dos/environment.cpp
 
