@@ -12,40 +12,7 @@ command -v dosbox >/dev/null || {
     echo "DOSBox is needed: apt-get install dosbox" >&2
     exit 1
 }
-conf=$(mktemp)
-trap 'rm -f "$conf"' EXIT
-cat > "$conf" <<'CONF'
-[sdl]
-output=surface
-[dosbox]
-memsize=16
-[cpu]
-core=dynamic
-cycles=fixed 300000
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[sblaster]
-sbtype=none
-[gus]
-gus=false
-[midi]
-mpu401=none
-[joystick]
-joysticktype=none
-[serial]
-serial1=disabled
-serial2=disabled
-[dos]
-xms=false
-ems=false
-umb=false
-keyboardlayout=none
-[ipx]
-ipx=false
-[autoexec]
-CONF
+conf=$(cd "$(dirname "$0")" && pwd)/dosbox.conf
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 "$limit" \
     dosbox -conf "$conf" -c "mount c \"$dir\"" -c "c:" -c "call $batch" -c "exit" \
     > "$dir/DOSBOX.LOG" 2>&1 || {

@@ -28,23 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Only the devices a run needs; the dynamic core with fixed cycles is the fastest
-// setting for these short programs.
-const char kConf[] =
-    "[sdl]\noutput=surface\n"
-    "[dosbox]\nmemsize=16\n"
-    "[cpu]\ncore=dynamic\ncycles=fixed 300000\n"
-    "[mixer]\nnosound=true\n"
-    "[speaker]\npcspeaker=false\n"
-    "[sblaster]\nsbtype=none\n"
-    "[gus]\ngus=false\n"
-    "[midi]\nmpu401=none\n"
-    "[joystick]\njoysticktype=none\n"
-    "[serial]\nserial1=disabled\nserial2=disabled\n"
-    "[dos]\nxms=false\nems=false\numb=false\nkeyboardlayout=none\n"
-    "[ipx]\nipx=false\n"
-    "[autoexec]\n";
-
 std::string from_env(const char* name, const std::string& fallback) {
     const char* v = std::getenv(name);
     return v != nullptr && *v != 0 ? v : fallback;
@@ -100,7 +83,6 @@ std::string prepare_drive(const std::string& tag) {
             return "";
         }
     }
-    write_file(drive + "/DOSBOX.CNF", kConf);
     return drive;
 }
 
@@ -116,7 +98,7 @@ Start run_batch(const std::string& drive, const std::string& batch,
     std::string limit = std::to_string(60 + 3 * stall_seconds);
     std::string mount = "mount c \"" + drive + "\"";
     std::string call = "call " + batch;
-    std::string conf = drive + "/DOSBOX.CNF";
+    std::string conf = std::string(TX_SOURCE_DIR) + "/platform/dos/dosbox.conf";
     std::string log = drive + "/dosbox.log";
     pid_t pid = fork();
     if (pid == 0) {
