@@ -18,13 +18,16 @@ FUZZ_SECONDS ?= 180
 FUZZ_JOBS ?= 2
 FUZZERS = numbers params escapes lines strings envblock
 
+# A tool a target needs: its Debian package installed when root, else named.
+TX_NEED = tx_root=$(CURDIR) && . "$$tx_root/scripts/common.sh" && tx_need
+
 # The DOS images the DOS run of the tables reads.
 DOS_BIN ?= build/dos
 
 .PHONY: all shells test test-normal test-asan test-dos dos dosbox demo bench fuzz clean windows test-windows demo-windows
 
 all:
-	@command -v cmake >/dev/null || { echo "cmake is required" >&2; exit 1; }
+	@$(TX_NEED) make cmake:cmake
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build -j $(JOBS)
 
@@ -43,13 +46,7 @@ test-dos: dos dosbox all
 	cd build && TX_DOS_BIN_DIR=$(abspath $(DOS_BIN)) ctest --output-on-failure -j $(JOBS) -L dos
 
 dosbox:
-	@command -v dosbox >/dev/null 2>&1 || { \
-	  echo "test-dos: dosbox is not installed; installing the Debian package dosbox" >&2; \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    export DEBIAN_FRONTEND=noninteractive; apt-get install -y -qq dosbox >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq dosbox >/dev/null; }; \
-	  else \
-	    echo "test-dos: run as root or install the Debian package dosbox yourself" >&2; exit 1; \
-	  fi; }
+	@$(TX_NEED) "make test-dos" dosbox:dosbox
 
 # The read-only-variable test of txassign.sh runs in every shell that is installed;
 # as root the ones missing are installed first, and a failed install only skips them.
@@ -71,7 +68,7 @@ bench: all
 	bash bench/run.sh build/bin
 
 fuzz:
-	@command -v clang++ >/dev/null || { echo "make fuzz needs clang++" >&2; exit 1; }
+	@$(TX_NEED) "make fuzz" clang++:clang
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
 	  -DTX_SANITIZE=ON -DTX_FUZZ=ON -DTX_TESTS=OFF >/dev/null
 	cmake --build build-fuzz -j $(JOBS)
@@ -86,7 +83,7 @@ fuzz:
 	done
 
 windows:
-	@command -v x86_64-w64-mingw32-g++ >/dev/null || { echo "make windows needs the mingw-w64 cross compiler: install the Debian package g++-mingw-w64-x86-64" >&2; exit 1; }
+	@$(TX_NEED) "make windows" x86_64-w64-mingw32-g++:g++-mingw-w64-x86-64
 	cmake -S . -B build/windows-cmake -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/platform/win32/toolchain.cmake -DTX_OUTPUT_DIR=$(CURDIR)/build/windows >/dev/null
 	cmake --build build/windows-cmake -j $(JOBS)

@@ -20,19 +20,7 @@ if [ -z "${BENCH_PINNED:-}" ] && command -v taskset >/dev/null 2>&1; then
 fi
 RUNS=${BENCH_RUNS:-10}
 
-need() {
-    command -v "$1" >/dev/null 2>&1 && return
-    echo "bench: $1 is not installed; installing the Debian package $2" >&2
-    if [ "$(id -u)" = 0 ]; then
-        apt-get install -y -qq "$2" >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq "$2" >/dev/null; }
-    else
-        echo "bench: run as root or install $2 yourself" >&2
-        exit 1
-    fi
-}
-need hyperfine hyperfine
-need mawk mawk
-[ -x /usr/bin/time ] || need /usr/bin/time time
+tx_need bench hyperfine:hyperfine mawk:mawk /usr/bin/time:time
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

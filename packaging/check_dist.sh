@@ -9,21 +9,7 @@ set -eu
 build=$(cd "$1" && pwd)
 tx_root=$(cd "$(dirname "$0")/.." && pwd)
 . "$tx_root/scripts/common.sh"
-missing=""
-command -v unzip >/dev/null 2>&1 || missing="$missing unzip"
-command -v dosbox >/dev/null 2>&1 || missing="$missing dosbox"
-command -v wine >/dev/null 2>&1 || missing="$missing wine wine64"
-if [ -n "$missing" ]; then
-    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-        echo "installing$missing" >&2
-        export DEBIAN_FRONTEND=noninteractive
-        apt-get install -y -q $missing >/dev/null ||
-            { apt-get update -q >/dev/null && apt-get install -y -q $missing >/dev/null; }
-    else
-        echo "the archive check needs the Debian packages$missing (apt-get install$missing)" >&2
-        exit 1
-    fi
-fi
+tx_need "the archive check" unzip:unzip dosbox:dosbox wine:wine,wine64
 
 version=$("$build/bin/TxHelp" | sed -n '1s/^[^ ]* \([^;]*\);.*/\1/p')
 scratch="$build/dist-check"

@@ -7,17 +7,12 @@ set -eu
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
+tx_root=$source_dir
+. "$tx_root/scripts/common.sh"
 name=tx-batch-tools
 maintainer=${TX_MAINTAINER:-"Tx batch tools maintainers <maintainers@tx-batch-tools.invalid>"}
 
-missing=""
-for tool in dpkg-deb:dpkg dpkg:dpkg strip:binutils gzip:gzip md5sum:coreutils; do
-    command -v "${tool%%:*}" >/dev/null 2>&1 || missing="$missing ${tool#*:}"
-done
-if [ -n "$missing" ]; then
-    echo "make deb needs the Debian packages$missing (apt-get install$missing)" >&2
-    exit 1
-fi
+tx_need "make deb" dpkg-deb:dpkg dpkg:dpkg strip:binutils gzip:gzip md5sum:coreutils
 
 version=$("$build/bin/TxHelp" | sed -n '1s/^[^ ]* \([^;]*\);.*/\1/p')
 [ -n "$version" ] || { echo "deb.sh: no version in TxHelp's banner" >&2; exit 1; }

@@ -13,16 +13,7 @@ source_dir=$(dirname "$here")
 tx_root=$source_dir
 . "$tx_root/scripts/common.sh"
 
-if ! command -v zip >/dev/null 2>&1; then
-    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-        echo "installing zip" >&2
-        export DEBIAN_FRONTEND=noninteractive
-        apt-get install -y -q zip >/dev/null || { apt-get update -q >/dev/null && apt-get install -y -q zip >/dev/null; }
-    else
-        echo "make dist needs zip: install the Debian package zip (apt-get install zip)" >&2
-        exit 1
-    fi
-fi
+tx_need "make dist" zip:zip
 
 programs=$(tx_programs | LC_ALL=C sort)
 txhelp="$build/bin/TxHelp"

@@ -8,11 +8,11 @@ set -eu
 dir=$(cd "$1" && pwd)
 batch=$2
 limit=${3:-60}
-command -v dosbox >/dev/null || {
-    echo "DOSBox is needed: apt-get install dosbox" >&2
-    exit 1
-}
-conf=$(cd "$(dirname "$0")" && pwd)/dosbox.conf
+here=$(cd "$(dirname "$0")" && pwd)
+tx_root=$(dirname "$(dirname "$here")")
+. "$tx_root/scripts/common.sh"
+tx_need dosbox.sh dosbox:dosbox
+conf=$here/dosbox.conf
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 "$limit" \
     dosbox -conf "$conf" -c "mount c \"$dir\"" -c "c:" -c "call $batch" -c "exit" \
     > "$dir/DOSBOX.LOG" 2>&1 || {

@@ -9,21 +9,10 @@ set -eu
 build=$1
 jobs=${2:-2}
 root=$(pwd)
+tx_root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$tx_root/scripts/common.sh"
 
-missing=""
-command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 || missing="$missing g++-mingw-w64-x86-64"
-command -v wine >/dev/null 2>&1 || missing="$missing wine wine64"
-if [ -n "$missing" ]; then
-    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-        echo "installing$missing" >&2
-        export DEBIAN_FRONTEND=noninteractive
-        apt-get install -y -q $missing >/dev/null ||
-            { apt-get update -q >/dev/null && apt-get install -y -q $missing >/dev/null; }
-    else
-        echo "the Windows tests need the Debian packages$missing (apt-get install$missing)" >&2
-        exit 1
-    fi
-fi
+tx_need "the Windows tests" x86_64-w64-mingw32-g++:g++-mingw-w64-x86-64 wine:wine,wine64
 [ "${3:-}" = --prepare ] && exit 0
 
 export WINEPREFIX="$root/build/wine-prefix"
