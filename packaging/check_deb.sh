@@ -6,7 +6,7 @@ set -eu
 build=$(cd "$1" && pwd)
 tx_root=$(cd "$(dirname "$0")/.." && pwd)
 . "$tx_root/scripts/common.sh"
-version=$("$build/bin/TxHelp" | sed -n '1s/^[^ ]* \([^;]*\);.*/\1/p')
+version=$(tx_version)
 deb="$build/tx-batch-tools_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || { echo "no package $deb"; exit 1; }
 fail() { echo "$deb: $*"; exit 1; }

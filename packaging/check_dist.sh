@@ -11,7 +11,7 @@ tx_root=$(cd "$(dirname "$0")/.." && pwd)
 . "$tx_root/scripts/common.sh"
 tx_need "the archive check" unzip:unzip dosbox:dosbox wine:wine,wine64
 
-version=$("$build/bin/TxHelp" | sed -n '1s/^[^ ]* \([^;]*\);.*/\1/p')
+version=$(tx_version)
 scratch="$build/dist-check"
 status=0
 fail() { echo "$*"; status=1; }

@@ -1,8 +1,8 @@
 #!/bin/sh
 # deb.sh BUILD_DIR: builds BUILD_DIR/tx-batch-tools_<version>_<arch>.deb from the
 # programs, txassign.sh and the manual pages of BUILD_DIR, installed under /usr.
-# The version is the one TxHelp's banner names. The programs are static: the
-# package depends on nothing.
+# The version is the help program's in commands/programs.list, the one its banner
+# names. The programs are static: the package depends on nothing.
 set -eu
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,8 +14,8 @@ maintainer=${TX_MAINTAINER:-"Tx batch tools maintainers <maintainers@tx-batch-to
 
 tx_need "make deb" dpkg-deb:dpkg dpkg:dpkg strip:binutils gzip:gzip md5sum:coreutils
 
-version=$("$build/bin/TxHelp" | sed -n '1s/^[^ ]* \([^;]*\);.*/\1/p')
-[ -n "$version" ] || { echo "deb.sh: no version in TxHelp's banner" >&2; exit 1; }
+version=$(tx_version)
+[ -n "$version" ] || { echo "deb.sh: no version of the help program in commands/programs.list" >&2; exit 1; }
 arch=$(dpkg --print-architecture)
 
 # The date of the package: SOURCE_DATE_EPOCH, else the last commit's, else now.

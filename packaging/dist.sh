@@ -3,8 +3,8 @@
 #   txtools-dos-<version>.zip      the DOS programs, README.TXT, DEMO.BAT
 #   txtools-windows-<version>.zip  the Windows programs, README.TXT, DEMO.BAT
 # README.TXT is DOS text: the introduction of this folder and then the syntax of
-# every program as the built TxHelp prints it. The version is the one its banner
-# names.
+# every program as the built TxHelp prints it. The version is the help program's
+# in commands/programs.list, the one its banner names.
 set -eu
 build=$(cd "$1" && pwd)
 dos_dir=$2 windows_dir=$3 demo=$4
@@ -17,8 +17,8 @@ tx_need "make dist" zip:zip
 
 programs=$(tx_programs | LC_ALL=C sort)
 txhelp="$build/bin/TxHelp"
-version=$("$txhelp" | sed -n '1s/^[^ ]* \([^;]*\);.*/\1/p')
-[ -n "$version" ] || { echo "dist.sh: no version in TxHelp's banner" >&2; exit 1; }
+version=$(tx_version)
+[ -n "$version" ] || { echo "dist.sh: no version of the help program in commands/programs.list" >&2; exit 1; }
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || date +%s)}
 [ -f "$demo" ] || { echo "dist.sh: no sample batch file $demo" >&2; exit 1; }
 

@@ -32,3 +32,9 @@ tx_need() {
         return 1
     fi
 }
+
+# tx_version: the version of the package, the help program's in commands/programs.list
+# (the one its banner names).
+tx_version() {
+    awk '!/^#/ && NF == 6 && $3 == "help" { print $4 }' "$tx_root/commands/programs.list"
+}
