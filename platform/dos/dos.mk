@@ -17,8 +17,9 @@ DOS_CXXFLAGS := -m16 -march=i386 -Os -std=c++20 -ffreestanding $(DOS_CORE_FLAGS)
 DOS_LDFLAGS := -m elf_i386 -nostdlib --no-warn-rwx-segments --gc-sections --defsym=__psp=0
 
 DOS_LIB := $(sort $(wildcard lib/*.cpp))
-# The system layer, an archive: a program takes the parts it calls.
-DOS_PLATFORM := platform/dos/platform_dos.cpp platform/dos/runtime.cpp platform/dos/environment.cpp
+# The system layer with what the layers share, an archive: a program takes the parts
+# it calls.
+DOS_PLATFORM := $(sort $(wildcard platform/dos/*.cpp platform/common/*.cpp))
 
 # The programs, from commands/programs.list: NAME:Name:folder:version:stack:limit each.
 DOS_ROWS := $(shell awk '!/^\#/ && NF == 6 { print toupper($$1) ":" $$1 ":" $$2 ":" $$4 ":" $$5 ":" $$6 }' \

@@ -7,6 +7,7 @@
 // the console's line input; starting the help program; the end of the process.
 // The caller's environment is in environment.cpp. New code goes into the division
 // it belongs to.
+#include "platform/common/handles.h"
 #include "platform/dos/far.h"
 #include "platform/platform.h"
 
@@ -29,15 +30,6 @@ constexpr unsigned kEnvironmentMax = 0x8000;  // an environment holds at most 32
 unsigned char g_tail[kTailMax];
 unsigned g_tail_len = 0;
 
-// The standard handles that were closed when the program started. Each is held by the
-// null device, so that no file the program opens takes its number, and still acts as
-// closed: reading and writing it fail, and its kind is refused.
-bool g_closed[3] = {false, false, false};
-
-bool is_closed_standard(Handle h) {
-    return h >= kStdin && h <= kStderr && g_closed[h];
-}
-
 // The DOS call AH = function with the given registers; false when DOS sets CF.
 struct Regs {
     unsigned short ax, bx, cx, dx;
@@ -58,13 +50,13 @@ unsigned short offset_of(const void* p) {
 }
 
 // An open gives the lowest free handle, so a closed standard handle is filled, lowest
-// first, by opening the null device.
+// first, by opening the null device (handles.h).
 void hold_closed_standard_handles() {
     static const char kNull[] = "NUL";
     for (int h = kStdin; h <= kStderr; ++h) {
         Regs info{0x4400, static_cast<unsigned short>(h), 0, 0};
         if (dos_call(info)) continue;
-        g_closed[h] = true;
+        mark_closed_standard(h);
         Regs open{static_cast<unsigned short>(h == kStdin ? 0x3D00 : 0x3D01), 0, 0,
                   offset_of(kNull)};
         if (!dos_call(open) || open.ax == h) continue;
@@ -126,12 +118,7 @@ bool is_path_separator(char c) {
 
 Handle open_read(const unsigned char* name, unsigned long len) {
     char path[256];
-    if (len == 0 || len >= sizeof path) return kNoHandle;
-    for (unsigned long i = 0; i < len; ++i) {
-        if (name[i] == 0) return kNoHandle;  // a zero byte cannot be part of a file name
-        path[i] = static_cast<char>(name[i]);
-    }
-    path[len] = 0;
+    if (!copy_file_name(path, sizeof path, name, len)) return kNoHandle;
     Regs r{0x3D00, 0, 0, offset_of(path)};
     if (!dos_call(r)) return kNoHandle;
     return r.ax;

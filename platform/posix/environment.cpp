@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/common/entries.h"
 #include "platform/platform.h"
 
 extern char** environ;
@@ -158,13 +159,6 @@ struct Script {
     }
 };
 
-// The length of the entry at offset i (without its zero byte), within size.
-unsigned entry_length(const unsigned char* a, unsigned i, unsigned size) {
-    unsigned k = i;
-    while (k < size && a[k] != 0) ++k;
-    return k - i;
-}
-
 }  // namespace
 
 bool open_caller_environment(unsigned char** area, unsigned* size) {
@@ -203,23 +197,15 @@ unsigned long caller_variable_name(unsigned long, const unsigned char* name, uns
 // A value whose bytes read as before is the same value: stored is not needed.
 bool publish_caller_environment(const unsigned char* area, unsigned size, unsigned) {
     if (g_result_fd < 0 || size != g_size) return false;
-    // Values only shrink in place, so entry k of the area and entry k of the
-    // published copy carry the same name.
     Script script;
-    unsigned i = 0, j = 0;
-    while (i < size && j < size && area[i] != 0 && g_published[j] != 0) {
-        unsigned now = entry_length(area, i, size);
-        unsigned before = entry_length(g_published, j, size);
-        unsigned name_len = 0;
-        while (name_len < now && area[i + name_len] != '=') ++name_len;
-        bool changed = now != before;
-        for (unsigned k = 0; !changed && k < now; ++k) changed = area[i + k] != g_published[j + k];
-        if (changed && name_len < now && is_shell_name(&area[i], name_len)) {
-            script.assignment(&area[i], name_len, &area[i + name_len + 1], now - name_len - 1);
-        }
-        i += now + 1;
-        j += before + 1;
-    }
+    walk_entries(
+        area, g_published, size, [&](unsigned i, unsigned, unsigned now, unsigned, bool changed) {
+            unsigned name_len = 0;
+            while (name_len < now && area[i + name_len] != '=') ++name_len;
+            if (changed && name_len < now && is_shell_name(&area[i], name_len)) {
+                script.assignment(&area[i], name_len, &area[i + name_len + 1], now - name_len - 1);
+            }
+        });
     script.flush();
     for (unsigned k = 0; k < size; ++k) g_published[k] = area[k];
     return !script.failed;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/common/handles.h"
 #include "platform/platform.h"
 
 extern char** environ;
@@ -19,19 +20,11 @@ namespace {
 int g_argc = 0;
 char** g_argv = nullptr;
 
-// The standard handles that were closed when the program started. Each is held by
-// the null device, so that no file the program opens takes its number, and still
-// acts as closed: reading and writing it fail, and its kind is refused.
-bool g_closed[3] = {false, false, false};
-
-bool is_closed_standard(Handle h) {
-    return h >= kStdin && h <= kStderr && g_closed[h];
-}
-
+// A standard handle closed at the start is held by the null device (handles.h).
 void hold_closed_standard_handles() {
     for (int h = kStdin; h <= kStderr; ++h) {
         if (fcntl(h, F_GETFD) != -1 || errno != EBADF) continue;
-        g_closed[h] = true;
+        mark_closed_standard(h);
         // The lowest free number is h itself, as the lower ones are open by now.
         int fd;
         do {
@@ -84,7 +77,7 @@ bool run_program(const char* path, const char* const* args, int arg_count) {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return false;
     for (int h = kStdin; h <= kStderr; ++h) {
-        if (g_closed[h]) posix_spawn_file_actions_addclose(&actions, h);
+        if (is_closed_standard(h)) posix_spawn_file_actions_addclose(&actions, h);
     }
     pid_t pid;
     int started = posix_spawn(&pid, path, &actions, nullptr, argv, environ);
@@ -99,12 +92,7 @@ bool run_program(const char* path, const char* const* args, int arg_count) {
 
 Handle open_read(const unsigned char* name, unsigned long len) {
     char path[4096];
-    if (len == 0 || len >= sizeof path) return kNoHandle;
-    for (unsigned long i = 0; i < len; ++i) {
-        if (name[i] == 0) return kNoHandle;  // a zero byte cannot be part of a file name
-        path[i] = static_cast<char>(name[i]);
-    }
-    path[len] = 0;
+    if (!copy_file_name(path, sizeof path, name, len)) return kNoHandle;
     int fd;
     do {
         fd = open(path, O_RDONLY | O_CLOEXEC);

@@ -28,6 +28,7 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include "platform/common/entries.h"
 #include "platform/platform.h"
 #include "platform/win32/command_tail.h"
 
@@ -185,14 +186,6 @@ wchar_t unit_of(unsigned char c) {
     wchar_t u = L'?';
     const char b = static_cast<char>(c);
     return MultiByteToWideChar(CP_OEMCP, 0, &b, 1, &u, 1) == 1 ? u : L'?';
-}
-
-// The length of the entry at i (without its zero), within size.
-template <typename Unit>
-unsigned entry_length(const Unit* a, unsigned i, unsigned size) {
-    unsigned k = i;
-    while (k < size && a[k] != 0) ++k;
-    return k - i;
 }
 
 // The length of the name of the entry at i: the units before its first "=", where a

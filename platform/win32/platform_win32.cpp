@@ -13,6 +13,7 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include "platform/common/handles.h"
 #include "platform/platform.h"
 #include "platform/win32/command_tail.h"
 
@@ -204,10 +205,7 @@ bool run_program(const char* path, const char* const* args, int arg_count) {
 
 Handle open_read(const unsigned char* name, unsigned long len) {
     static wchar_t wide[4096];
-    if (len == 0 || len >= 4096) return kNoHandle;
-    for (unsigned long i = 0; i < len; ++i) {
-        if (name[i] == 0) return kNoHandle;  // a zero byte cannot be part of a file name
-    }
+    if (!is_file_name(name, len, 4096)) return kNoHandle;
     unsigned k = 0;
     while (k < kMaxFiles && g_file_open[k]) ++k;
     if (k == kMaxFiles) return kNoHandle;
