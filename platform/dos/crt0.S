@@ -1,5 +1,6 @@
 # Start-up code of a DOS program, the .EXE header in front of it, and the call that
-# starts another program.
+# starts another program; the programs and the DOS side of the tests (tests/dos/)
+# alike.
 #
 # The header has no relocations: CS and SS are -10h relative to the load module,
 # which DOS places just behind the 256-byte process record, so the image runs at

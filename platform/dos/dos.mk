@@ -52,7 +52,7 @@ $(DOS_OBJ)/%.o: %.cpp | dos-toolchain
 	@echo "dos: compiling $<"
 	@$(DOS_CXX) $(DOS_CXXFLAGS) $(DOS_PROGRAM_DEFS) -MMD -MP -c -o $@ $<
 
-$(DOS_OBJ)/crt0.o: platform/dos/crt0.S | dos-toolchain
+$(DOS_OBJ)/%.o: %.S | dos-toolchain
 	@mkdir -p $(dir $@)
 	@$(DOS_AS) --32 -o $@ $<
 
@@ -60,26 +60,46 @@ $(DOS_OUT)/platform.a: $(call dos_obj,$(DOS_PLATFORM))
 	@rm -f $@
 	@ar rcs $@ $^
 
-# A program: the ELF keeps the map and the symbols for measuring; the .EXE is its
-# header and image, at most the limit of its row. Its own sources learn its name
-# and version.
+# dos_image(NAME, OBJECTS, STACK, LIMIT, DIR): DIR/NAME.EXE, the start-up code, the
+# objects and what they call of the layer's archive, with STACK bytes of stack. The
+# ELF keeps the map and the symbols for measuring; the .EXE is its header and image,
+# at most LIMIT bytes.
+DOS_CRT0 := $(DOS_OBJ)/platform/dos/crt0.o
+define dos_image
+$(5)/$(1).elf: $(DOS_CRT0) $(2) $(DOS_OUT)/platform.a platform/dos/dos.ld
+	@mkdir -p $(5)
+	@echo "dos: linking $(1).EXE"
+	@$(DOS_LD) $(DOS_LDFLAGS) --defsym=__stack_size=$(3) -T platform/dos/dos.ld \
+	    -Map=$(5)/$(1).map -o $$@ $(DOS_CRT0) $(2) $(DOS_OUT)/platform.a
+$(5)/$(1).EXE: $(5)/$(1).elf
+	@$(DOS_OBJCOPY) -O binary $$< $$@.tmp
+	@size=$$$$(stat -c %s $$@.tmp); limit=$(4); \
+	    [ $$$$size -le $$$$limit ] || { echo "$(1).EXE: $$$$size bytes, above $$$$limit" >&2; rm -f $$@.tmp; exit 1; }
+	@mv $$@.tmp $$@
+endef
+
+# A program, at most the limit of its row; its own sources learn its name and version.
 define dos_program
 $(call dos_obj,$(call dos_sources,$(1))): DOS_PROGRAM_DEFS := \
     -DTX_NAME='"$(call dos_field,$(1),2)"' -DTX_VERSION='"$(call dos_field,$(1),4)"'
 $(call dos_obj,$(call dos_sources,$(1))): commands/programs.list
-$(DOS_OUT)/$(1).elf: $(DOS_OBJ)/crt0.o $(call dos_obj,$(call dos_sources,$(1)) $(DOS_LIB)) \
-    $(DOS_OUT)/platform.a platform/dos/dos.ld
-	@echo "dos: linking $(1).EXE"
-	@$(DOS_LD) $(DOS_LDFLAGS) --defsym=__stack_size=$(call dos_field,$(1),5) \
-	    -T platform/dos/dos.ld -Map=$(DOS_OUT)/$(1).map -o $$@ $(DOS_OBJ)/crt0.o \
-	    $(call dos_obj,$(call dos_sources,$(1)) $(DOS_LIB)) $(DOS_OUT)/platform.a
-$(DOS_OUT)/$(1).EXE: $(DOS_OUT)/$(1).elf
-	@$(DOS_OBJCOPY) -O binary $$< $$@.tmp
-	@size=$$$$(stat -c %s $$@.tmp); limit=$(call dos_field,$(1),6); \
-	    [ $$$$size -le $$$$limit ] || { echo "$(1).EXE: $$$$size bytes, above $$$$limit" >&2; rm -f $$@.tmp; exit 1; }
-	@mv $$@.tmp $$@
+$(call dos_image,$(1),$(call dos_obj,$(call dos_sources,$(1)) $(DOS_LIB)),$(call dos_field,$(1),5),$(call dos_field,$(1),6),$(DOS_OUT))
 endef
 $(foreach p,$(DOS_PROGRAMS),$(eval $(call dos_program,$(p))))
+
+# The DOS side of the DOS tests, into build/dos/tools/: RUNX runs one table row, KEYS
+# fills the keyboard buffer, PROBE is the child of the runner's own rows, ENVSIZE
+# forges the size in the header of the batch file's environment.
+DOS_TOOLS_OUT := $(DOS_OUT)/tools
+DOS_TOOLS := RUNX KEYS PROBE ENVSIZE
+DOS_TOOL_SRC_RUNX := tests/dos/runx.cpp tests/dos/guards.S
+DOS_TOOL_SRC_KEYS := tests/dos/keys.cpp
+DOS_TOOL_SRC_PROBE := tests/dos/probe.cpp
+DOS_TOOL_SRC_ENVSIZE := tests/dos/envsize.cpp
+DOS_TOOL_EXES := $(patsubst %,$(DOS_TOOLS_OUT)/%.EXE,$(DOS_TOOLS))
+dos_tool_obj = $(patsubst %.S,$(DOS_OBJ)/%.o,$(patsubst %.cpp,$(DOS_OBJ)/%.o,$(1)))
+$(foreach t,$(DOS_TOOLS),$(eval $(call dos_image,$(t),$(call dos_tool_obj,$(DOS_TOOL_SRC_$(t))),2048,16384,$(DOS_TOOLS_OUT))))
+dos: $(DOS_TOOL_EXES)
 
 -include $(shell find $(DOS_OBJ) -name '*.d' 2>/dev/null)
 

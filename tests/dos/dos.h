@@ -1,5 +1,6 @@
-// DOS services for the test helpers (.COM, tiny model: every pointer is an offset
-// into the one segment). Each call gives the value of AX, or minus the DOS error.
+// DOS services for the test helpers, built as the programs are (platform/dos/dos.mk):
+// one segment, every pointer an offset into it. Each call gives the value of AX, or
+// minus the DOS error.
 #pragma once
 
 extern "C" unsigned char __psp[256];
@@ -60,10 +61,3 @@ inline unsigned take_tail(char* buf) {
 }
 
 }  // namespace dos
-
-extern "C" {
-void* memcpy(void* d, const void* s, unsigned long n);
-void* memset(void* d, int c, unsigned long n);
-void* memmove(void* d, const void* s, unsigned long n);
-int memcmp(const void* a, const void* b, unsigned long n);
-}

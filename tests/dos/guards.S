@@ -1,44 +1,9 @@
-# The runner's EXEC call and the guards around a child: divide-error and
-# invalid-opcode stubs that end the child with 240 and 246, a timer-tick watchdog
-# that ends it with 254, and a critical-error handler that fails the request
-# instead of asking the console.
+# The guards around the runner's child: divide-error and invalid-opcode stubs that
+# end the child with 240 and 246, a timer-tick watchdog that ends it with 254, and a
+# critical-error handler that fails the request instead of asking the console. The
+# child is started by the programs' own EXEC call (platform/dos/crt0.S).
         .code16
         .text
-
-# long dos_exec(const char* path, void* block): 0, or minus the DOS error.
-# DOS leaves only CS:IP dependable on return (EBP and the high halves come back
-# changed), so everything is saved and SS:ESP is reloaded from CS-relative storage.
-        .globl  dos_exec
-dos_exec:
-        pushal
-        pushw   %ds
-        pushw   %es
-        pushw   %fs
-        pushw   %gs
-        movl    %esp, %cs:saved_esp
-        movl    44(%esp), %edx
-        movl    48(%esp), %ebx
-        movw    %ds, %ax
-        movw    %ax, %es
-        movw    $0x4b00, %ax
-        int     $0x21
-        movw    %ax, %cs:exec_ax
-        setc    %cs:exec_cf
-        movw    %cs, %bp
-        movw    %bp, %ss
-        movl    %cs:saved_esp, %esp
-        popw    %gs
-        popw    %fs
-        popw    %es
-        popw    %ds
-        popal
-        movzwl  %cs:exec_ax, %eax
-        cmpb    $0, %cs:exec_cf
-        je      1f
-        negl    %eax
-        retl
-1:      xorl    %eax, %eax
-        retl
 
 # void guards_on(unsigned ticks): hooks vectors 0, 6, 8 and 24h.
         .globl  guards_on
@@ -130,12 +95,9 @@ on_tick:
 
         .data
         .balign 4
-saved_esp:      .long 0
 old00:          .long 0
 old06:          .long 0
 old08:          .long 0
 old24:          .long 0
-exec_ax:        .word 0
 ticks_left:     .word 0
-exec_cf:        .byte 0
         .section .note.GNU-stack, "", @progbits

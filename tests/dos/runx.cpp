@@ -20,7 +20,8 @@
 // the program could not be started, "R step" when the case could not be set up.
 #include "dos.h"
 
-extern "C" long dos_exec(const char* path, void* block);
+// In platform/dos/crt0.S: EXEC 4B00h with every register saved; DOS's error code or 0.
+extern "C" int dos_exec(const char* path, const void* parameter_block);
 extern "C" void guards_on(unsigned ticks);
 extern "C" void guards_off();
 
@@ -174,7 +175,7 @@ extern "C" int main() {
     bool in_dir = ok && dir_mode == 'D' && dos::chdir(base) >= 0;
     ok = ok && (dir_mode != 'D' || in_dir);
 
-    long result = -1;
+    int error = -1;
     if (ok) {
         for (unsigned i = 0; i < 37; ++i) fcb1[i] = fcb2[i] = i >= 1 && i <= 11 ? ' ' : 0;
         unsigned short cs = segment();
@@ -184,7 +185,7 @@ extern "C" int main() {
         block.fcb2_off = offset(fcb2);
         block.tail_seg = block.fcb1_seg = block.fcb2_seg = cs;
         guards_on(ticks);
-        result = dos_exec(path, &block);
+        error = dos_exec(path, &block);
         guards_off();
     }
 
@@ -197,8 +198,8 @@ extern "C" int main() {
         record('R', 6, 0);
         return 1;
     }
-    if (result < 0) {
-        record('X', static_cast<unsigned>(-result), 0);
+    if (error != 0) {
+        record('X', static_cast<unsigned>(error), 0);
         return 1;
     }
     long code = dos::child_code();

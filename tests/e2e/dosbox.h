@@ -26,7 +26,7 @@ std::string image_name(const std::string& program);
 // A fresh directory under the build's scratch directory, to be mounted as C:. It
 // holds every image, ALONE\ with every image but TXHELP.EXE, SOLO\ with TXHELP.EXE
 // alone, and the helpers
-// RUNX.COM, KEYS.COM, PROBE.COM and ENVSIZE.COM.
+// RUNX.EXE, KEYS.EXE, PROBE.EXE and ENVSIZE.EXE.
 // Fails the test (and gives "") when an image or helper is missing.
 std::string prepare_drive(const std::string& tag);
 
@@ -47,7 +47,7 @@ Start run_batch(const std::string& drive, const std::string& batch,
 std::string unfit(const Case& c);
 
 // run_in_dos with the time DOSBox may go without finishing a row before it is
-// killed. A row of the program "Probe" runs PROBE.COM.
+// killed. A row of the program "Probe" runs PROBE.EXE.
 std::vector<Result> run_rows(const std::vector<Case>& rows, int stall_seconds);
 
 bool exists(const std::string& path);

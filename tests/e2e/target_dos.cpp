@@ -76,7 +76,7 @@ std::string prepare_drive(const std::string& tag) {
         }
         copy_into(from, drive + (image == "TXHELP.EXE" ? "/SOLO/" : "/ALONE/") + image);
     }
-    for (const char* helper : {"RUNX.COM", "KEYS.COM", "PROBE.COM", "ENVSIZE.COM"}) {
+    for (const char* helper : {"RUNX.EXE", "KEYS.EXE", "PROBE.EXE", "ENVSIZE.EXE"}) {
         std::string from = std::string(TX_DOS_TOOLS_DIR) + "/" + helper;
         if (!copy_into(from, drive + "/" + helper)) {
             ADD_FAILURE() << "no DOS helper " << from;
@@ -206,7 +206,7 @@ std::string stage(const std::string& drive, size_t k, const Case& c) {
     for (const auto& [name, bytes] : c.files)
         write_file(drive + "/" + b + "/" + dos_file_name(name), bytes);
     write_file(drive + "/" + b + ".IN", c.in);
-    std::string image = std::string(c.program) == "Probe" ? "PROBE.COM" : image_name(c.program);
+    std::string image = std::string(c.program) == "Probe" ? "PROBE.EXE" : image_name(c.program);
     // Without the help program beside it: TXHELP.EXE alone in SOLO\, the others in ALONE\.
     std::string dir = c.help == Help::Missing ? (image == "TXHELP.EXE" ? "SOLO\\" : "ALONE\\") : "";
     std::string path = "C:\\" + dir + image;

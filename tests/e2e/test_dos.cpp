@@ -56,27 +56,27 @@ struct RunnerRow {
 TEST(DosRunner, ModesAndGuards) {
     TX_DOS_ONLY();
     const std::vector<RunnerRow> rows = {
-        {"tail_keeps_its_trailing_blanks", "FFFR 364", "C:\\PROBE.COM", " r x5 Q  ", "ab\r\n",
+        {"tail_keeps_its_trailing_blanks", "FFFR 364", "C:\\PROBE.EXE", " r x5 Q  ", "ab\r\n",
          "5 0", "ab\r\n[ r x5 Q  ]\r\n", ""},
-        {"write_only_input_fails_a_read", "WFFR 364", "C:\\PROBE.COM", " r", "ab\r\n", "3 0", "",
+        {"write_only_input_fails_a_read", "WFFR 364", "C:\\PROBE.EXE", " r", "ab\r\n", "3 0", "",
          ""},
-        {"closed_input_fails_a_read", "CFFR 364", "C:\\PROBE.COM", " r", "ab\r\n", "3 0", "", ""},
-        {"read_only_output_fails_a_write", "FRFR 364", "C:\\PROBE.COM", " w e", "", "4 0", "",
+        {"closed_input_fails_a_read", "CFFR 364", "C:\\PROBE.EXE", " r", "ab\r\n", "3 0", "", ""},
+        {"read_only_output_fails_a_write", "FRFR 364", "C:\\PROBE.EXE", " w e", "", "4 0", "",
          "E\r\n"},
-        {"closed_output_fails_a_write", "FCFR 364", "C:\\PROBE.COM", " w e", "", "4 0", "-",
+        {"closed_output_fails_a_write", "FCFR 364", "C:\\PROBE.EXE", " w e", "", "4 0", "-",
          "E\r\n"},
-        {"closed_error_stream", "FFCR 364", "C:\\PROBE.COM", " e", "", "0 0", "[ e]\r\n", "-"},
-        {"divide_error_ends_the_child", "FFFR 364", "C:\\PROBE.COM", " d", "", "240 0", "[ d]\r\n",
+        {"closed_error_stream", "FFCR 364", "C:\\PROBE.EXE", " e", "", "0 0", "[ e]\r\n", "-"},
+        {"divide_error_ends_the_child", "FFFR 364", "C:\\PROBE.EXE", " d", "", "240 0", "[ d]\r\n",
          ""},
-        {"invalid_opcode_ends_the_child", "FFFR 364", "C:\\PROBE.COM", " u", "", "246 0",
+        {"invalid_opcode_ends_the_child", "FFFR 364", "C:\\PROBE.EXE", " u", "", "246 0",
          "[ u]\r\n", ""},
-        {"watchdog_ends_a_loop", "FFFR 18", "C:\\PROBE.COM", " l", "", "254 0", "[ l]\r\n", ""},
+        {"watchdog_ends_a_loop", "FFFR 18", "C:\\PROBE.EXE", " l", "", "254 0", "[ l]\r\n", ""},
         {"missing_program", "FFFR 364", "C:\\NONE.EXE", "", "", "X 2", "", ""},
-        {"empty_tail", "FFFR 364", "C:\\PROBE.COM", "", "", "0 0", "[]\r\n", ""},
+        {"empty_tail", "FFFR 364", "C:\\PROBE.EXE", "", "", "0 0", "[]\r\n", ""},
     };
     std::string drive = prepare_drive("runner");
     ASSERT_FALSE(drive.empty());
-    write_file(drive + "/PROBE.COM", read_file(std::string(TX_DOS_TOOLS_DIR) + "/PROBE.COM"));
+    write_file(drive + "/PROBE.EXE", read_file(std::string(TX_DOS_TOOLS_DIR) + "/PROBE.EXE"));
     std::vector<std::string> lines;
     for (size_t i = 0; i < rows.size(); ++i) {
         std::string b = "R" + std::to_string(i + 10);
