@@ -16,6 +16,7 @@
 
 #include "commands/assign/envblock.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/dos/caller.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The caller's environment block and how TxAssign finds and changes it.
+// The caller's environment block and how TxAssign finds and changes a variable in it.
 //
 // A block is a byte area of NAME=value entries, each ended by a zero byte, with an
 // empty entry (a second zero byte) after the last one; the bytes behind that end
@@ -10,9 +10,7 @@
 //   find_variable(block, "PATH")            -> found, offset 18, length 4
 //   store_value(block, 18, 4, "/u")         -> "A=1\0MYPATH=x\0PATH=/u\0\0" + 2 stale bytes
 //
-// Where memory holds process records and memory-block headers, the block is the
-// parent's environment found by find_caller_environment through a read-only
-// accessor of (segment, offset); elsewhere the platform gives the area itself.
+// The system layer gives the area (plat::open_caller_environment).
 #pragma once
 
 #include "lib/strings.h"
@@ -39,24 +37,3 @@ ValuePos find_variable(const EnvBlock& block, const Text255& name);
 // and moves everything behind the value up to the end of the block; the last
 // old_len - line.len bytes of the block keep their old contents.
 void store_value(EnvBlock& block, unsigned offset, unsigned old_len, const Text255& line);
-
-// Reads one byte of memory at segment:offset (address segment * 16 + offset).
-struct MemoryAccess {
-    unsigned char (*byte_at)(const void* ctx, unsigned short segment, unsigned short offset);
-    const void* ctx;
-};
-
-// The parent's environment block: its segment (offset 0) and its size in bytes.
-struct CallerEnvironment {
-    unsigned short segment;
-    unsigned size;
-};
-
-// Follows the parent field of the running program's process record (at segment own)
-// and accepts the parent's record and its environment block only when every
-// header and signature test holds; false otherwise. Two tests take what DOSBox's
-// shell holds as well: a far jump (EA) instead of a far call (9A) at 05h, and, for a
-// root interpreter (a record that is its own parent), a memory top not above own.
-// The environment's size must agree with the chain of blocks: unless it is the last
-// block, the next header (signature M or Z) stands right behind it.
-bool find_caller_environment(const MemoryAccess& mem, unsigned short own, CallerEnvironment* out);

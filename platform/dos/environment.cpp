@@ -6,7 +6,7 @@
 // The copy holds at most kCopyMax bytes. A larger block (DOS allows 32 KiB) is worked
 // on in its first kCopyMax bytes when the list's end lies within them; the stale
 // bytes behind that window stay where they are. Otherwise the block is refused.
-#include "commands/assign/envblock.h"
+#include "platform/dos/caller.h"
 #include "platform/dos/far.h"
 #include "platform/platform.h"
 
@@ -23,30 +23,23 @@ unsigned char memory_byte(const void*, unsigned short segment, unsigned short of
     return far_byte(segment, offset);
 }
 
-unsigned short own_record() {
-    unsigned short cs;
-    asm("movw %%cs, %0" : "=r"(cs));
-    return cs;
-}
-
-bool holds_list_end(const unsigned char* a, unsigned n) {
-    for (unsigned k = 1; k < n; ++k) {
-        if (a[k - 1] == 0 && a[k] == 0) return true;
-    }
-    return false;
+// The copy, read as the segment it stands for.
+unsigned char copy_byte(const void*, unsigned short, unsigned short offset) {
+    return g_copy[offset];
 }
 
 }  // namespace
 
 bool open_caller_environment(unsigned char** area, unsigned* size) {
     CallerEnvironment env{};
-    if (!find_caller_environment(MemoryAccess{memory_byte, nullptr}, own_record(), &env)) {
+    // The running program's process record is its code segment.
+    if (!find_caller_environment(MemoryAccess{memory_byte, nullptr}, code_segment(), &env)) {
         return false;
     }
     const unsigned n = env.size < kCopyMax ? env.size : kCopyMax;
     for (unsigned k = 0; k < n; ++k)
         g_copy[k] = far_byte(env.segment, static_cast<unsigned short>(k));
-    if (n < env.size && !holds_list_end(g_copy, n)) return false;
+    if (n < env.size && !holds_list_end(MemoryAccess{copy_byte, nullptr}, 0, n)) return false;
     g_segment = env.segment;
     g_size = n;
     *area = g_copy;

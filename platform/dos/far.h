@@ -1,7 +1,15 @@
-// Bytes outside the program's own segment, read and written through FS.
+// Bytes outside the program's own segment, read and written through FS, and the
+// segment itself.
 #pragma once
 
 namespace plat {
+
+// The program's one segment, which starts with its process record.
+inline unsigned short code_segment() {
+    unsigned short cs;
+    asm("movw %%cs, %0" : "=r"(cs));
+    return cs;
+}
 
 inline unsigned char far_byte(unsigned short segment, unsigned short offset) {
     unsigned char c;

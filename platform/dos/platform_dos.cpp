@@ -228,12 +228,6 @@ struct [[gnu::packed]] ExecBlock {
     FarPointer tail, fcb1, fcb2;
 };
 
-unsigned short own_segment() {
-    unsigned short cs;
-    asm("movw %%cs, %0" : "=r"(cs));
-    return cs;
-}
-
 }  // namespace
 
 bool run_program(const char* path, const char* const* args, int arg_count) {
@@ -247,7 +241,7 @@ bool run_program(const char* path, const char* const* args, int arg_count) {
     }
     tail[0] = static_cast<unsigned char>(n);
     tail[1 + n] = 13;
-    const unsigned short seg = own_segment();
+    const unsigned short seg = code_segment();
     // The file control blocks of this program's own record serve as the child's.
     const ExecBlock block = {0, {offset_of(tail), seg}, {0x5C, seg}, {0x6C, seg}};
     return dos_exec(path, &block) == 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/assign/envblock.h"
+#include "platform/dos/caller.h"
 #include "support.h"
 
 using namespace std::string_literals;
@@ -151,6 +152,29 @@ Memory good_memory() {
     m.put(kEnv, 0, {'A', '=', '1', 0, 0});
     m.header(kEnv + 5, 'M', kParent, 0x20);  // the next block, right behind the environment
     return m;
+}
+
+// The end of the list within the first size bytes: the test of the walk, and of the
+// DOS layer's window over a large block.
+TEST(CallerEnvironment, ListEndWithinTheFirstBytes) {
+    struct Row {
+        std::vector<unsigned char> bytes;
+        unsigned size;
+        bool found;
+    };
+    const Row rows[] = {
+        {{0, 0}, 0, false},
+        {{0, 0}, 1, false},
+        {{0, 0}, 2, true},
+        {{'A', 0, 'B', 0}, 4, false},
+        {{'A', 0, 'B', 0, 0}, 5, true},
+        {{'A', 0, 'B', 0, 0}, 4, false},
+    };
+    for (const Row& r : rows) {
+        Memory m;
+        m.put(kEnv, 0, r.bytes);
+        EXPECT_EQ(holds_list_end(m.access(), kEnv, r.size), r.found) << r.size;
+    }
 }
 
 TEST(CallerEnvironment, AcceptsAGoodParentAndGivesItsBlock) {
