@@ -15,7 +15,9 @@
 #include "lib/params.h"
 #include "lib/strings.h"
 
-// The command names in upper case, in the order of the general screen.
+// The command names in upper case, in the order of the general screen. TXFOLD, TXSIZE
+// and TXSPOT are commands of the same family whose programs are not part of this
+// suite: the help program describes them, but no program answers to them.
 inline constexpr KeywordTable help_keywords = {
     {"/?", "TXASSIGN", "TXFIELD", "TXFOLD", "TXJUDGE", "TXOMIT", "TXPUT", "TXRETAIN", "TXSIZE",
      "TXSPOT", "TXSWAP", "TXTILE", "TXWINDOW", "TXWIPE"},

@@ -1,7 +1,7 @@
 // TxOmit: writes every input line with Count characters deleted from StartPos on.
 #include "lib/frame.h"
 #include "lib/lineloop.h"
-#include "commands/delete/range.h"
+#include "commands/range.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // TxWindow: writes the Count characters of every input line that begin at StartPos.
 #include "lib/frame.h"
 #include "lib/lineloop.h"
-#include "commands/delete/range.h"
+#include "commands/range.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// The two plain-word parameters shared by TxOmit and TxWindow.
+// The two plain-word parameters shared by TxOmit (commands/delete) and TxWindow
+// (commands/substring).
 #pragma once
 
 #include "lib/frame.h"
