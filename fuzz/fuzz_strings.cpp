@@ -153,8 +153,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      "replace_into, same length", input);
     }
     expect_equal(S(pad_left(ta, width, uc)), ref_pad_left(a, width, c), "pad_left", input);
-    expect_equal(S(pad_right(ta, width, uc)), ref_pad_right(a, width, c), "pad_right", input);
-    expect_equal(S(pad_center(ta, width, uc)), ref_pad_center(a, width, c), "pad_center", input);
+    {
+        // The fill or the cut after the text, and half of it before.
+        std::unique_ptr<unsigned char[]> room(new unsigned char[kTextMax + kTextSlack]);
+        const unsigned after = field_into(room.get(), ta, width, uc, FieldSide::None);
+        expect_equal(std::string(reinterpret_cast<char*>(room.get()), after),
+                     ref_pad_right(a, width, c), "field_into, none before", input);
+        const unsigned half = field_into(room.get(), ta, width, uc, FieldSide::Half);
+        expect_equal(std::string(reinterpret_cast<char*>(room.get()), half),
+                     ref_pad_center(a, width, c), "field_into, half before", input);
+    }
     expect_equal(S(repeat_char(count, uc)), std::string(count < kTextMax ? count : kTextMax, c),
                  "repeat_char", input);
 

@@ -128,9 +128,7 @@ namespace {
 
 #if defined(__GNUC__) && defined(__SSE2__)
 typedef char Bytes16 __attribute__((vector_size(16)));
-typedef long long Words2 __attribute__((vector_size(16)));
 typedef char Bytes32 __attribute__((vector_size(32)));
-typedef long long Words4 __attribute__((vector_size(32)));
 
 [[gnu::target("ssse3")]] unsigned remove_blocks_shuffle(unsigned char* dst, const Text255& text,
                                                         unsigned char c, unsigned& at) {
@@ -267,14 +265,6 @@ Text255 field(const Text255& text, unsigned width, unsigned char fill, FieldSide
 
 Text255 pad_left(const Text255& text, unsigned width, unsigned char fill) {
     return field(text, width, fill, FieldSide::All);
-}
-
-Text255 pad_right(const Text255& text, unsigned width, unsigned char fill) {
-    return field(text, width, fill, FieldSide::None);
-}
-
-Text255 pad_center(const Text255& text, unsigned width, unsigned char fill) {
-    return field(text, width, fill, FieldSide::Half);
 }
 
 Text255 repeat_char(unsigned n, unsigned char c) {

@@ -8,7 +8,7 @@
 //
 //   Text255 t = text_from("ab---cd");
 //   strip_run_at(t, 3, '-')   // "abcd"
-//   pad_center(t, 9, '*')     // "*ab---cd*"
+//   pad_left(t, 9, '*')       // "**ab---cd"
 #pragma once
 
 constexpr unsigned kTextMax = 255;
@@ -20,13 +20,9 @@ struct Text255 {
     unsigned char ch[kTextMax];
 };
 
-// Copies n bytes; the compiler's own block copy where it has one.
+// Copies n bytes with the compiler's own block copy.
 inline void copy_bytes(unsigned char* dst, const unsigned char* src, unsigned long n) {
-#if defined(__GNUC__)
     __builtin_memcpy(dst, src, n);
-#else
-    for (unsigned long i = 0; i < n; ++i) dst[i] = src[i];
-#endif
 }
 
 // Copies the n bytes of a text's worth (up to 255) without a call: blocks of 16, 8, 4
@@ -111,26 +107,12 @@ inline void put_text_from(unsigned char* dst, unsigned& len, const Text255& t, u
 
 // Index of the lowest set bit of a mask that is not 0.
 inline unsigned lowest_bit(unsigned mask) {
-#if defined(__GNUC__)
     return static_cast<unsigned>(__builtin_ctz(mask));
-#else
-    unsigned i = 0;
-    while ((mask & 1u) == 0) {
-        mask >>= 1;
-        ++i;
-    }
-    return i;
-#endif
 }
 
 // Index of the lowest set bit of a 32-bit mask that is not 0.
 inline unsigned lowest_bit_long(unsigned long mask) {
-#if defined(__GNUC__)
     return static_cast<unsigned>(__builtin_ctzl(mask));
-#else
-    const unsigned low = static_cast<unsigned>(mask & 0xFFFFu);
-    return low != 0 ? lowest_bit(low) : 16 + lowest_bit(static_cast<unsigned>(mask >> 16 & 0xFFFFu));
-#endif
 }
 
 // The empty text. Only the length is set: bytes beyond it are never read.
@@ -224,8 +206,6 @@ enum class FieldSide : unsigned char { None, Half, All };
 unsigned field_into(unsigned char* dst, const Text255& text, unsigned width, unsigned char fill,
                     FieldSide before);
 Text255 pad_left(const Text255& text, unsigned width, unsigned char fill);
-Text255 pad_right(const Text255& text, unsigned width, unsigned char fill);
-Text255 pad_center(const Text255& text, unsigned width, unsigned char fill);
 
 Text255 repeat_char(unsigned n, unsigned char c);
 bool is_single_char(const Text255& text);

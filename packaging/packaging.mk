@@ -21,7 +21,5 @@ dist: all $(if $(filter build/dos,$(DIST_DOS)),dos) $(if $(filter build/windows,
 test-dist: dist
 	sh packaging/check_dist.sh build
 
-# With the DOS and the Windows build in the tree, make test checks the archives too.
-ifeq ($(words $(wildcard platform/dos/dos.mk platform/win32/toolchain.cmake)),2)
+# make test checks the archives too.
 test: test-dist
-endif

@@ -48,10 +48,9 @@ TrimParams parse_trim_params() {
     return p;
 }
 
+// LEFT, RIGHT and MIDDLE; ALL takes the loop of whole lines in main.
 Text255 trim(const Text255& line, const TrimParams& p) {
     switch (p.mode) {
-        case kAll:
-            return remove_char(line, p.strip_char);
         case kLeft:
             return strip_leading(line, p.strip_char);
         case kRight:

@@ -127,7 +127,9 @@ void line_tables() {
 void string_tables() {
     const Text255 t = text_from("ab---cd");
     check_text(strip_run_at(t, 3, '-'), "abcd", 4, "strip_run_at");
-    check_text(pad_center(t, 9, '*'), "*ab---cd*", 9, "pad_center");
+    unsigned char field[kTextMax + kTextSlack];
+    check_text(text_from_bytes(field, field_into(field, t, 9, '*', FieldSide::Half)), "*ab---cd*",
+               9, "field_into");
     check_equal(find_char('d', t.ch, t.len), 7, "find_char");
     check_equal(find_last(text_from("-"), t), 5, "find_last");
     check_equal(find_first(text_from("cd"), t), 6, "find_first");

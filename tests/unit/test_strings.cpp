@@ -295,23 +295,39 @@ TEST(Strings, Stripping) {
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
+// A field as TxField writes it: the fill or the cut after the text (None), half
+// before it (Half) or all before it (All).
+std::string field(const Text255& t, unsigned width, unsigned char fill, FieldSide before) {
+    unsigned char r[kTextMax + kTextSlack];
+    return std::string(reinterpret_cast<char*>(r), field_into(r, t, width, fill, before));
+}
+
 TEST(Strings, Fields) {
     struct {
         std::string got, want;
     } cases[] = {
-        {S(pad_left(T("abc"), 5, '0')), "00abc"},     {S(pad_left(T("abcdef"), 4, '0')), "cdef"},
-        {S(pad_right(T("abc"), 5, '0')), "abc00"},    {S(pad_right(T("abcdef"), 4, '0')), "abcd"},
-        {S(pad_center(T("abc"), 6, '0')), "0abc00"},  {S(pad_center(T("abc"), 7, '0')), "00abc00"},
-        {S(pad_center(T("abcdef"), 3, '0')), "bcd"},  {S(pad_center(T("abcdef"), 4, '0')), "bcde"},
-        {S(pad_center(T("abcdefg"), 4, '0')), "bcde"}, {S(pad_center(T("abc"), 10, '#')), "###abc####"},
-        {S(pad_left(T("abc"), 0, '0')), ""},          {S(pad_right(T("abc"), 0, '0')), ""},
-        {S(pad_center(T("abc"), 0, '0')), ""},        {S(pad_center(T("abc"), 3, '0')), "abc"},
-        {S(pad_left(T(""), 3, ' ')), "   "},          {S(pad_right(T("x"), 255, '.')), "x" + std::string(254, '.')},
-        {S(repeat_char(0, 'x')), ""},                 {S(repeat_char(3, '-')), "---"},
+        {S(pad_left(T("abc"), 5, '0')), "00abc"},
+        {S(pad_left(T("abcdef"), 4, '0')), "cdef"},
+        {field(T("abc"), 5, '0', FieldSide::None), "abc00"},
+        {field(T("abcdef"), 4, '0', FieldSide::None), "abcd"},
+        {field(T("abc"), 6, '0', FieldSide::Half), "0abc00"},
+        {field(T("abc"), 7, '0', FieldSide::Half), "00abc00"},
+        {field(T("abcdef"), 3, '0', FieldSide::Half), "bcd"},
+        {field(T("abcdef"), 4, '0', FieldSide::Half), "bcde"},
+        {field(T("abcdefg"), 4, '0', FieldSide::Half), "bcde"},
+        {field(T("abc"), 10, '#', FieldSide::Half), "###abc####"},
+        {S(pad_left(T("abc"), 0, '0')), ""},
+        {field(T("abc"), 0, '0', FieldSide::None), ""},
+        {field(T("abc"), 0, '0', FieldSide::Half), ""},
+        {field(T("abc"), 3, '0', FieldSide::Half), "abc"},
+        {S(pad_left(T(""), 3, ' ')), "   "},
+        {field(T("x"), 255, '.', FieldSide::None), "x" + std::string(254, '.')},
+        {S(repeat_char(0, 'x')), ""},
+        {S(repeat_char(3, '-')), "---"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
     EXPECT_EQ(repeat_char(255, 'c').len, 255);
-    EXPECT_EQ(pad_center(T("a"), 255, ' ').len, 255);
+    EXPECT_EQ(field(T("a"), 255, ' ', FieldSide::Half).size(), 255u);
     EXPECT_FALSE(is_single_char(T("")));
     EXPECT_TRUE(is_single_char(T("x")));
     EXPECT_FALSE(is_single_char(T("xy")));
