@@ -1,7 +1,6 @@
 #include "escapes.h"
 
 #include "numbers.h"
-#include "params.h"
 
 Text255 decode_escapes(const Text255& text) {
     Text255 result{};
@@ -26,26 +25,4 @@ Text255 decode_escapes(const Text255& text) {
         }
     }
     return result;
-}
-
-unsigned char upper_char(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
-
-Text255 upper_text(const Text255& text) {
-    Text255 r = text;
-    for (unsigned i = 0; i < r.len; ++i) r.ch[i] = upper_char(r.ch[i]);
-    return r;
-}
-
-TextParam text_or_file_param(unsigned i) {
-    TextParam p{param_str(i), !param_was_quoted(i)};
-    if (!p.is_file) p.text = decode_escapes(p.text);
-    return p;
-}
-
-bool one_char_param(unsigned i, unsigned char* out) {
-    if (!param_was_quoted(i)) return false;
-    Text255 t = decode_escapes(param_str(i));
-    if (!is_single_char(t)) return false;
-    *out = t.ch[0];
-    return true;
 }

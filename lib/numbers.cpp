@@ -1,7 +1,5 @@
 #include "numbers.h"
 
-#include "escapes.h"
-
 namespace {
 
 unsigned g_status = 0;  // ConvStatus of the last conversion

@@ -1,5 +1,6 @@
 #include "params.h"
 
+#include "escapes.h"
 #include "frame.h"
 
 namespace {
@@ -84,4 +85,18 @@ unsigned find_keyword(const KeywordTable& table, const Text255& text) {
 
 void withdraw_keyword(KeywordTable& table, unsigned k) {
     if (k >= 1 && k <= table.count) table.entry[k - 1] = "";
+}
+
+TextParam text_or_file_param(unsigned i) {
+    TextParam p{param_str(i), !param_was_quoted(i)};
+    if (!p.is_file) p.text = decode_escapes(p.text);
+    return p;
+}
+
+bool one_char_param(unsigned i, unsigned char* out) {
+    if (!param_was_quoted(i)) return false;
+    Text255 t = decode_escapes(param_str(i));
+    if (!is_single_char(t)) return false;
+    *out = t.ch[0];
+    return true;
 }

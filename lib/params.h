@@ -1,4 +1,5 @@
-// The command-line tokenizer and the keyword tables.
+// The command-line tokenizer, the keyword tables and the rules of text and
+// one-character parameters.
 //
 // parse_command_tail splits command_tail at blanks and TABs; a parameter in double
 // quotes is one parameter whatever it holds, and the command can ask afterwards
@@ -42,3 +43,15 @@ struct KeywordTable {
 // 0 when none matches.
 unsigned find_keyword(const KeywordTable& table, const Text255& text);
 void withdraw_keyword(KeywordTable& table, unsigned k);
+
+// A text-or-file parameter: the decoded literal (escapes.h) when it was quoted,
+// otherwise the companion file's name exactly as written.
+struct TextParam {
+    Text255 text;
+    bool is_file;
+};
+TextParam text_or_file_param(unsigned i);
+
+// A one-character parameter; false when parameter i is not quoted or is not
+// exactly one character after decoding.
+bool one_char_param(unsigned i, unsigned char* out);

@@ -505,3 +505,13 @@ unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& sc
     put_text_from(dst, len, line, rest);
     return len;
 }
+
+unsigned char upper_char(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? c - 32 : c;
+}
+
+Text255 upper_text(const Text255& text) {
+    Text255 r = text;
+    for (unsigned i = 0; i < r.len; ++i) r.ch[i] = upper_char(r.ch[i]);
+    return r;
+}

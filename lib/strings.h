@@ -3,8 +3,8 @@
 // A Text255 is a byte string of 0 to 255 characters held by value. Every operation
 // that would make a longer text keeps its first 255 characters: that cut is made
 // here and nowhere else. Positions are 1-based and 0 means "none".
-// Belongs here: pure functions of texts and byte ranges. Not here: streams, case
-// folding (escapes.h), number conversion (numbers.h).
+// Belongs here: pure functions of texts and byte ranges, ASCII case folding. Not
+// here: streams, escapes (escapes.h), number conversion (numbers.h).
 //
 //   Text255 t = text_from("ab---cd");
 //   strip_run_at(t, 3, '-')   // "abcd"
@@ -209,3 +209,8 @@ Text255 pad_left(const Text255& text, unsigned width, unsigned char fill);
 
 Text255 repeat_char(unsigned n, unsigned char c);
 bool is_single_char(const Text255& text);
+
+// ASCII case folding: a to z become A to Z, every other byte stays.
+//   upper_text("Mixed-Case 1") // "MIXED-CASE 1"
+unsigned char upper_char(unsigned char c);
+Text255 upper_text(const Text255& text);
