@@ -51,13 +51,8 @@ dosbox:
 # The read-only-variable test of txassign.sh runs in every shell that is installed;
 # as root the ones missing are installed first, and a failed install only skips them.
 shells:
-	@missing=""; for s in zsh mksh busybox; do command -v $$s >/dev/null 2>&1 || missing="$$missing $$s"; done; \
-	if [ -n "$$missing" ] && [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then \
-	  echo "test: installing$$missing for the shell-function tests" >&2; \
-	  export DEBIAN_FRONTEND=noninteractive; apt-get install -y -qq $$missing >/dev/null 2>&1 || \
-	    { apt-get update -qq >/dev/null 2>&1 && apt-get install -y -qq $$missing >/dev/null 2>&1; } || \
-	    echo "test: could not install$$missing; their rows are skipped" >&2; \
-	fi
+	@$(TX_NEED) "the shell-function tests" zsh:zsh mksh:mksh busybox:busybox || \
+	  echo "test: the rows of the shells that are missing are skipped" >&2
 
 demo: all
 	sh examples/demo.sh build/bin
