@@ -167,19 +167,41 @@ typedef char Bytes32 __attribute__((vector_size(32)));
 }
 
 
-// Asks the processor once. __builtin_cpu_init fills the answer itself, so nothing
-// depends on start-up code of the compiler's library having run first.
 unsigned g_allowed_speed_paths = kShufflePath | kWideVectorPath;
 
-// The speed paths this processor has (kShufflePath: SSSE3, kWideVectorPath: AVX2)
-// among those allowed.
+struct CpuidLeaf {
+    unsigned a, b, c, d;
+};
+
+CpuidLeaf cpuid(unsigned leaf) {
+    CpuidLeaf r{leaf, 0, 0, 0};
+    asm volatile("cpuid" : "+a"(r.a), "=b"(r.b), "+c"(r.c), "=d"(r.d));
+    return r;
+}
+
+// The speed paths this processor has (kShufflePath: SSSE3, kWideVectorPath: AVX2 with
+// POPCNT, where the system saves the 32-byte registers). It asks as little as it can:
+// in a virtual machine each question costs microseconds, much of the start of a
+// program on one line. The questions are volatile, so that they are asked only here
+// and not at every call of processor_features.
+[[gnu::noinline, gnu::cold]] int ask_processor() {
+    const CpuidLeaf basic = cpuid(1);
+    int paths = (basic.c >> 9 & 1) != 0 ? kShufflePath : 0;
+    const bool popcnt = (basic.c >> 23 & 1) != 0;
+    const bool os_saves_avx = (basic.c >> 27 & 1) != 0 && (basic.c >> 28 & 1) != 0;
+    if (popcnt && os_saves_avx) {
+        unsigned xcr0, high;
+        asm volatile("xgetbv" : "=a"(xcr0), "=d"(high) : "c"(0));
+        // A processor with AVX has leaf 7, as its XSAVE needs leaf 13.
+        if ((xcr0 & 6) == 6 && (cpuid(7).b >> 5 & 1) != 0) paths |= kWideVectorPath;
+    }
+    return paths;
+}
+
+// The speed paths this processor has among those allowed; the processor is asked once.
 unsigned processor_features() {
     static int have = -1;  // constant-initialised: no guard, no start-up code
-    if (have < 0) {
-        __builtin_cpu_init();
-        have = (__builtin_cpu_supports("ssse3") ? kShufflePath : 0) |
-               (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") ? kWideVectorPath : 0);
-    }
+    if (have < 0) have = ask_processor();
     return static_cast<unsigned>(have) & g_allowed_speed_paths;
 }
 #endif
