@@ -173,18 +173,75 @@ for input in lines wide; do
         'BEGIN { printf "| %s | %.1f | %.1f | %.2f |\n", i, c*1000, f*1000, f/c }' >> "$WORK/results.md"
 done
 
-# Start-up: a loop of single runs on one line.
-loop() {  # the command run 300 times on one line
-    echo "i=0; while [ \$i -lt 300 ]; do $1 < $WORK/one.txt > /dev/null; i=\$((i+1)); done"
-}
-csv="$WORK/start.csv"
-side_by_side "$csv" "$(loop "$BIN/TxWindow 1 5")" "$(loop /bin/true)" "$(loop "cut -b 1-5")"
-o=$(median_of "$csv" 1) t=$(median_of "$csv" 2) p=$(median_of "$csv" 3)
+# Start-up: each program started STARTUP_RUNS times in a row on one line, beside the
+# least a Linux program costs (bench/least.cpp) and /bin/true, in rounds of every
+# command in turn (bench/startup.c); the bounds: every program at most 1.5 times the
+# least, and at most 64 KiB stripped.
+STARTUP_RUNS=${BENCH_STARTUP_RUNS:-400}
+STARTUP_ROUNDS=${BENCH_STARTUP_ROUNDS:-11}
+cc -O2 -o "$WORK/startup" "$HERE/startup.c"
+c++ -O2 -static -nostdlib -fno-pie -no-pie -fno-stack-protector -o "$WORK/least" "$HERE/least.cpp"
+STARTS=(
+    "TxOmit|$BIN/TxOmit 1 2"
+    "TxWindow|$BIN/TxWindow 1 5"
+    "TxPut|$BIN/TxPut 5 \"XY\""
+    "TxRetain|$BIN/TxRetain AFTER \"=\""
+    "TxSwap|$BIN/TxSwap \"ab\" \"XY\""
+    "TxJudge|$BIN/TxJudge \"=\" \"abc\""
+    "TxField|$BIN/TxField \"\$20\" 90 RIGHT"
+    "TxWipe|$BIN/TxWipe \"a\" ALL"
+    "TxTile|$BIN/TxTile \"-\" 40"
+    "TxAssign|$BIN/TxAssign \"? \" ANSWER"
+    "TxHelp|$BIN/TxHelp"
+)
+start_args=(-- "$WORK/least" -- /bin/true)
+start_names=("least program" /bin/true)
+for start in "${STARTS[@]}"; do
+    IFS='|' read -r name line <<<"$start"
+    [ -x "$BIN/$name" ] || continue
+    read -r -a words <<<"$line"
+    start_args+=(-- "${words[@]}")
+    start_names+=("$name")
+done
+: > "$WORK/assign.sh"  # TxAssign writes its assignments here
+TXASSIGN_RESULT_FILE=$WORK/assign.sh ANSWER=xxxxxxxxxxxx \
+    "$WORK/startup" "$STARTUP_RUNS" "$STARTUP_ROUNDS" "$WORK/one.txt" "${start_args[@]}" \
+    > "$WORK/start.txt"
+mapfile -t start_times < "$WORK/start.txt"
 {
     echo
-    echo "Start-up, 300 single runs on one line: TxWindow $(awk -v o="$o" 'BEGIN{printf "%.0f", o*1000}') ms,"
-    echo "/bin/true $(awk -v t="$t" 'BEGIN{printf "%.0f", t*1000}') ms, cut $(awk -v p="$p" 'BEGIN{printf "%.0f", p*1000}') ms:"
-    awk -v o="$o" -v t="$t" -v p="$p" 'BEGIN { printf "ours / true %.2f, ours / cut %.2f.\n", o/t, o/p }'
+    echo "Start-up: every program started $STARTUP_RUNS times in a row on one line (bench/startup.c:"
+    echo "fork, execve, wait), in $STARTUP_ROUNDS rounds of every command in turn; the median time of one"
+    echo "run, beside the least a Linux program costs (bench/least.cpp: static, without the C"
+    echo "library, copies its input to its output) and /bin/true. Bounds: at most 1.5 times the"
+    echo "least program, at most 64 KiB stripped."
+    echo
+    echo "| program | one run (µs) | / least | stripped (bytes) |"
+    echo "|---|---:|---:|---:|"
+} >> "$WORK/results.md"
+over=""
+for ((i = 0; i < ${#start_names[@]}; i++)); do
+    name=${start_names[i]}
+    case $name in
+        "least program") file="$WORK/least" ;;
+        /bin/true) file="" ;;
+        *) file="$BIN/$name" ;;
+    esac
+    size="-"
+    if [ -n "$file" ]; then
+        strip -o "$WORK/stripped" "$file"
+        size=$(stat -c %s "$WORK/stripped")
+    fi
+    ratio=$(awk -v t="${start_times[i]}" -v l="${start_times[0]}" 'BEGIN { printf "%.2f", t / l }')
+    echo "| $name | ${start_times[i]} | $ratio | $size |" >> "$WORK/results.md"
+    if [ "$i" -ge 2 ]; then
+        awk -v r="$ratio" 'BEGIN { exit !(r > 1.5) }' && over="$over $name (${ratio}x)"
+        [ "$size" -gt 65536 ] && over="$over $name ($size bytes)"
+    fi
+done
+{
+    echo
+    if [ -z "$over" ]; then echo "Every program is within both bounds."; else echo "Over a bound:$over."; fi
     echo
     echo "Peak memory (maximum resident set, KB) on the $LINES-line input and on one line:"
     echo
@@ -202,3 +259,7 @@ done
 
 cp "$WORK/results.md" "$HERE/RESULTS.md"
 cat "$HERE/RESULTS.md"
+if [ -n "$over" ]; then
+    echo "bench: over a bound:$over" >&2
+    exit 1
+fi
