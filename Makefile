@@ -1,7 +1,9 @@
 # make        build the programs into build/bin/
-# make test   build and run every test, normally and under ASan and UBSan, the
-#             end-to-end tables inside DOSBox (make test-dos) and under wine's cmd
-#             (make test-windows), and the package and archive checks
+# make test   build and run every test, normally (the programs on platform/linux,
+#             without the C library, on x86-64) and under ASan and UBSan (on
+#             platform/posix, the C library), the end-to-end tables inside DOSBox
+#             (make test-dos) and under wine's cmd (make test-windows), and the
+#             package and archive checks
 # make demo   build and run examples/demo.sh
 # make bench  compare the filters with the standard tools
 # make dos    build the DOS programs into build/dos/ (platform/dos/dos.mk)
