@@ -180,7 +180,8 @@ done
 STARTUP_RUNS=${BENCH_STARTUP_RUNS:-400}
 STARTUP_ROUNDS=${BENCH_STARTUP_ROUNDS:-11}
 cc -O2 -o "$WORK/startup" "$HERE/startup.c"
-c++ -O2 -static -nostdlib -fno-pie -no-pie -fno-stack-protector -o "$WORK/least" "$HERE/least.cpp"
+c++ -O2 -static -nostdlib -fno-pie -no-pie -fno-stack-protector -Wl,-z,noseparate-code \
+    -Wl,--build-id=none -o "$WORK/least" "$HERE/least.cpp"
 STARTS=(
     "TxOmit|$BIN/TxOmit 1 2"
     "TxWindow|$BIN/TxWindow 1 5"
