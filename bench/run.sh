@@ -182,28 +182,30 @@ STARTUP_ROUNDS=${BENCH_STARTUP_ROUNDS:-11}
 cc -O2 -o "$WORK/startup" "$HERE/startup.c"
 c++ -O2 -static -nostdlib -fno-pie -no-pie -fno-stack-protector -Wl,-z,noseparate-code \
     -Wl,--build-id=none -o "$WORK/least" "$HERE/least.cpp"
-STARTS=(
-    "TxOmit|$BIN/TxOmit 1 2"
-    "TxWindow|$BIN/TxWindow 1 5"
-    "TxPut|$BIN/TxPut 5 \"XY\""
-    "TxRetain|$BIN/TxRetain AFTER \"=\""
-    "TxSwap|$BIN/TxSwap \"ab\" \"XY\""
-    "TxJudge|$BIN/TxJudge \"=\" \"abc\""
-    "TxField|$BIN/TxField \"\$20\" 90 RIGHT"
-    "TxWipe|$BIN/TxWipe \"a\" ALL"
-    "TxTile|$BIN/TxTile \"-\" 40"
-    "TxAssign|$BIN/TxAssign \"? \" ANSWER"
-    "TxHelp|$BIN/TxHelp"
+# The command line of each program of commands/programs.list, with its parameters.
+declare -A STARTS=(
+    [TxOmit]="1 2"
+    [TxWindow]="1 5"
+    [TxPut]="5 \"XY\""
+    [TxRetain]="AFTER \"=\""
+    [TxSwap]="\"ab\" \"XY\""
+    [TxJudge]="\"=\" \"abc\""
+    [TxField]="\"\$20\" 90 RIGHT"
+    [TxWipe]="\"a\" ALL"
+    [TxTile]="\"-\" 40"
+    [TxAssign]="\"? \" ANSWER"
+    [TxHelp]=""
 )
 start_args=(-- "$WORK/least" -- /bin/true)
 start_names=("least program" /bin/true)
-for start in "${STARTS[@]}"; do
-    IFS='|' read -r name line <<<"$start"
-    [ -x "$BIN/$name" ] || continue
-    read -r -a words <<<"$line"
-    start_args+=(-- "${words[@]}")
+while read -r name _; do
+    case $name in "" | "#"*) continue ;; esac
+    [ -n "${STARTS[$name]+set}" ] || { echo "bench: no start-up command line for $name" >&2; exit 1; }
+    [ -x "$BIN/$name" ] || { echo "bench: $BIN/$name not built, left out of the start-up table" >&2; continue; }
+    read -r -a words <<<"${STARTS[$name]}"
+    start_args+=(-- "$BIN/$name" "${words[@]}")
     start_names+=("$name")
-done
+done < "$HERE/../commands/programs.list"
 : > "$WORK/assign.sh"  # TxAssign writes its assignments here
 TXASSIGN_RESULT_FILE=$WORK/assign.sh ANSWER=xxxxxxxxxxxx \
     "$WORK/startup" "$STARTUP_RUNS" "$STARTUP_ROUNDS" "$WORK/one.txt" "${start_args[@]}" \
