@@ -10,7 +10,8 @@
 // also taken at once, without the first byte of the bytes as TxWipe ALL takes them,
 // with their first two replaced as TxSwap does, or after the first as TxRetain does),
 // the chunk sizes, the failing read's number, where the companion's bytes start, then
-// the bytes.
+// the bytes. Every other length of input is read as Unix text: LF ends a line, CR and
+// Ctrl-Z are ordinary.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -48,19 +49,21 @@ std::string delivered(const fuzzplat::Stream& s, unsigned long request, bool* fa
 }
 
 // A line is given once its end has been read; what the failure cuts off is not.
-Expected reference_split(const std::string& bytes, bool fails) {
+Expected reference_split(const std::string& bytes, bool fails, bool unix_text) {
     Expected e{{}, false};
     std::string line;
     size_t i = 0;
     const size_t n = bytes.size();
+    const char stop = unix_text ? 10 : 13;
+    const auto ends_input = [&](size_t k) { return !unix_text && bytes[k] == 26; };
     for (;;) {
-        if (i < n && bytes[i] == 26) return e;  // Ctrl-Z where a line would start
+        if (i < n && ends_input(i)) return e;  // Ctrl-Z where a line would start
         if (i == n) {
             e.failed = fails;
             return e;
         }
         line.clear();
-        while (i < n && bytes[i] != 13 && bytes[i] != 26) {
+        while (i < n && bytes[i] != stop && !ends_input(i)) {
             if (line.size() < kTextMax) line += bytes[i];
             ++i;
         }
@@ -69,8 +72,9 @@ Expected reference_split(const std::string& bytes, bool fails) {
             return e;
         }
         e.lines.push_back(line);
-        if (i == n || bytes[i] == 26) return e;  // the last line needs no line end
-        ++i;  // the CR
+        if (i == n || ends_input(i)) return e;  // the last line needs no line end
+        ++i;                                    // the CR, or the LF
+        if (unix_text) continue;
         if (i == n && fails) {
             e.failed = true;  // whether a LF follows is never learnt
             return e;
@@ -101,6 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool shown = (flags & 128) != 0;
     // The speed paths, picked by the input's length so that every input keeps its meaning.
     allow_speed_path_set(static_cast<unsigned>(size % 3));
+    const bool unix_text = size / 9 % 2 == 1;
+    set_line_format(unix_text ? kUnixText : kDosText);
+    const std::string line_end = unix_text ? "\n" : "\r\n";
     const size_t split = with_companion ? in.word() : 0;
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::string bytes = in.rest();
@@ -130,8 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string main_bytes =
         delivered(main_stream, chunk != 0 ? chunk : plat::kStreamBuffer, &main_fails);
     const std::string side_bytes = delivered(side_stream, plat::kStreamBuffer, &side_fails);
-    const Expected want = reference_split(main_bytes, main_fails);
-    const Expected side = reference_split(side_bytes, side_fails);
+    const Expected want = reference_split(main_bytes, main_fails, unix_text);
+    const Expected side = reference_split(side_bytes, side_fails, unix_text);
 
     size_t got = 0, side_got = 0;
     bool side_failed = false;
@@ -148,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         unsigned long n;
         const unsigned char* buffered = taking ? reader_buffered(r, n) : nullptr;
         if (buffered != nullptr) {
-            // The lines taken are the reference's next ones, whole and with CR LF.
+            // The lines taken are the reference's next ones, whole and with their line ends.
             std::string out(n + 64, '\0');
             unsigned char* to = reinterpret_cast<unsigned char*>(&out[0]);
             const LineRun run = swapping    ? replace_lines(buffered, n, T(sought), T(put), to)
@@ -158,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::string lines, kept;
             while (lines.size() < used.size() && got < want.lines.size()) {
                 std::string line = want.lines[got];
-                lines += line + "\r\n";
+                lines += line + line_end;
                 if (swapping) {
                     for (size_t at = line.find(sought); !sought.empty() && at != std::string::npos;
                          at = line.find(sought, at + put.size())) {
@@ -170,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 } else {
                     line.erase(std::remove(line.begin(), line.end(), static_cast<char>(cut)), line.end());
                 }
-                kept += line + "\r\n";
+                kept += line + line_end;
                 ++got;
             }
             expect_equal(used, lines, "lines taken at once", input);

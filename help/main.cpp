@@ -31,21 +31,21 @@ unsigned chosen_command() {
 }
 
 void write_general_screen() {
-    out_line(kBanner);
+    out_own_line(kBanner);
     out_line_end();
-    for (unsigned n = 1; n <= kScreenLineCount; ++n) out_line(screen_line(n));
+    for (unsigned n = 1; n <= kScreenLineCount; ++n) out_own_line(screen_line(n));
 }
 
 void write_command(unsigned k, bool description_only) {
     if (!description_only) {
-        out_line(kBanner);
+        out_own_line(kBanner);
         out_line_end();
-        out_line(text_from("Syntax:"));
-        out_line(screen_line(k + kUsageLineOffset));
+        out_own_line(text_from("Syntax:"));
+        out_own_line(screen_line(k + kUsageLineOffset));
         out_line_end();
     }
     const DescriptionBlock& block = description_block(k);
-    for (unsigned i = 0; i < block.count; ++i) out_line(description_line(block, i));
+    for (unsigned i = 0; i < block.count; ++i) out_own_line(description_line(block, i));
 }
 
 // The help program reports nothing and ends with 0, also when standard output fails.

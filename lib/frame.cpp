@@ -29,15 +29,20 @@ bool g_help_asked = false;
 // The error stream is unbuffered: each line goes to handle 2 as it is made.
 void error_line(const Text255& t) {
     Text255 line = t;
-    text_append(line, 13);
-    text_append(line, 10);
+    const LineFormat& f = line_format();
+    text_append(line, f.end, f.end_length);
     plat::write(plat::kStderr, line.ch, line.len);
 }
 
 }  // namespace
 
+LineFormat g_line_format = kDosText;
+
+void set_line_format(const LineFormat& format) { g_line_format = format; }
+
 void library_startup(int argc, char** argv) {
     plat::take_arguments(argc, argv);
+    if (plat::unix_text_requested()) set_line_format(kUnixText);
     g_raw_tail.len = static_cast<unsigned char>(plat::raw_command_tail(g_raw_tail.ch, kTextMax));
     g_command_tail = strip_trailing(strip_trailing(g_raw_tail, '\t'), ' ');
 }
@@ -115,8 +120,8 @@ namespace {
 }  // namespace
 
 void out_line_end() {
-    static constexpr unsigned char kCrLf[] = {13, 10};
-    out_bytes(kCrLf, 2);
+    const LineFormat& f = line_format();
+    out_bytes(f.end, f.end_length);
 }
 
 void out_line(const Text255& t) {
@@ -127,9 +132,24 @@ void out_line(const Text255& t) {
     }
     unsigned char* dst = &g_out[g_out_fill];
     copy_text_loose(dst, t);
-    dst[n] = 13;
-    dst[n + 1] = 10;
-    g_out_fill += n + 2;
+    // Both bytes go in; the second is overwritten by the next line in Unix text.
+    const LineFormat& f = line_format();
+    dst[n] = f.end[0];
+    dst[n + 1] = f.end[1];
+    g_out_fill += n + f.end_length;
+}
+
+void out_own_line(const Text255& t) {
+    unsigned start = 0;
+    for (unsigned i = 0; i + 1 < t.len; ++i) {
+        if (t.ch[i] == 13 && t.ch[i + 1] == 10) {
+            out_bytes(&t.ch[start], i - start);
+            out_line_end();
+            start = ++i + 1;
+        }
+    }
+    out_bytes(&t.ch[start], t.len - start);
+    out_line_end();
 }
 
 unsigned char* out_line_place() {
@@ -141,9 +161,10 @@ unsigned char* out_line_place() {
 
 void out_line_placed(unsigned long n) {
     unsigned char* dst = &g_out[g_out_fill];
-    dst[n] = 13;
-    dst[n + 1] = 10;
-    g_out_fill += n + 2;
+    const LineFormat& f = line_format();
+    dst[n] = f.end[0];
+    dst[n + 1] = f.end[1];
+    g_out_fill += n + f.end_length;
 }
 
 unsigned char* out_run_place(unsigned long& room) {
@@ -173,9 +194,9 @@ void exit_with_error(unsigned code, const Text255& banner) {
 void finish_program(const Text255& banner) { exit_with_error(0, banner); }
 
 void exit_with_syntax(const SyntaxLines& syntax, const Text255& banner) {
-    out_line(banner);
+    out_own_line(banner);
     out_line_end();
-    for (unsigned i = 0; i < syntax.count; ++i) out_line(syntax.line[i]);
+    for (unsigned i = 0; i < syntax.count; ++i) out_own_line(syntax.line[i]);
     out_flush();
 
     // The help program stands in the directory of this program; it gets the marker

@@ -13,7 +13,32 @@
 //   }
 #pragma once
 
+#include "../platform/platform.h"
 #include "strings.h"
+
+// The text-line format of every stream, fixed at start-up. DOS text: a line ends at
+// CR, a LF right after the CR belongs to the line end, Ctrl-Z ends the input, and
+// every line written ends with CR LF. Unix text, where the system offers it and the
+// user asked for it: a line ends at LF, CR and Ctrl-Z are ordinary characters, and
+// every line written ends with LF. The 255-character cut holds in both.
+struct LineFormat {
+    unsigned char line_stop;   // the byte that ends a line: CR, or LF
+    unsigned char input_stop;  // the byte that ends the input: Ctrl-Z, or LF again for none
+    bool dos;                  // DOS text: the LF after a CR and Ctrl-Z are as said above
+    unsigned char end_length;  // of the line end written: 2 or 1
+    unsigned char end[2];      // the line end written: CR LF, or LF
+};
+inline constexpr LineFormat kDosText = {13, 26, true, 2, {13, 10}};
+inline constexpr LineFormat kUnixText = {10, 10, false, 1, {10, 10}};
+
+// The format in use; a system without the choice always has DOS text.
+extern LineFormat g_line_format;
+[[gnu::always_inline]] inline const LineFormat& line_format() {
+    if constexpr (!plat::kUnixTextOnRequest) return kDosText;
+    return g_line_format;
+}
+// Sets the format (library_startup does, from the system's answer).
+void set_line_format(const LineFormat& format);
 
 // The fixed word, known to every command and the help program, that starts the
 // help program's command tail after a syntax error.
@@ -60,12 +85,15 @@ Text255 word_str(unsigned i);
 // Buffered standard output. A failed write is remembered and shows in out_failed.
 void out_bytes(const unsigned char* p, unsigned long n);
 void out_text(const Text255& t);
-void out_line(const Text255& t);  // t followed by CR LF
+void out_line(const Text255& t);  // t followed by the line end
 void out_line_end();
+// A line of the program's own texts (the banner, syntax lines, help texts): t followed
+// by the line end, each CR LF that t holds written as a line end too.
+void out_own_line(const Text255& t);
 // A line written in place: out_line_place gives where the next line goes when the
-// buffer has room for a line of 255 characters, its CR LF and kPlaceSlack bytes
+// buffer has room for a line of 255 characters, its line end and kPlaceSlack bytes
 // behind them, and nullptr otherwise (then the line goes out through out_bytes);
-// out_line_placed(n) takes the n bytes written there and adds CR LF.
+// out_line_placed(n) takes the n bytes written there and adds the line end.
 constexpr unsigned kPlaceSlack = kTextSlack;
 unsigned char* out_line_place();
 void out_line_placed(unsigned long n);

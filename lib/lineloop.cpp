@@ -31,15 +31,17 @@ bool fill_buffer(LineReader& r) {
     return true;
 }
 
-// Offset of the first CR or Ctrl-Z in p[0..n), or n.
+// Offset of the first byte in p[0..n) that ends a line or the input (CR or Ctrl-Z;
+// LF in Unix text), or n.
 unsigned long find_line_stop(const unsigned char* p, unsigned long n) {
+    const unsigned char a = line_format().line_stop, b = line_format().input_stop;
     unsigned long i = 0;
     for (; i + 16 <= n; i += 16) {
-        unsigned hits = match_mask16(p + i, kCr, kCtrlZ);
+        unsigned hits = match_mask16(p + i, a, b);
         if (hits != 0) return i + lowest_bit(hits);
     }
     for (; i < n; ++i) {
-        if (p[i] == kCr || p[i] == kCtrlZ) return i;
+        if (p[i] == a || p[i] == b) return i;
     }
     return n;
 }
@@ -51,10 +53,11 @@ constexpr unsigned long kQuickPart = kTextMax + 1;  // a stop among these ends a
 // buffers' room behind their end makes the reads beyond n safe, and what they find
 // there is not taken.
 unsigned long find_quick_stop(const unsigned char* p, unsigned long n) {
+    const unsigned char a = line_format().line_stop, b = line_format().input_stop;
     const unsigned long limit = n < kQuickPart ? n : kQuickPart;
     for (unsigned long i = 0; i < limit; i += 32) {
-        const unsigned long hits = match_mask16(p + i, kCr, kCtrlZ) |
-                                   static_cast<unsigned long>(match_mask16(p + i + 16, kCr, kCtrlZ)) << 16;
+        const unsigned long hits = match_mask16(p + i, a, b) |
+                                   static_cast<unsigned long>(match_mask16(p + i + 16, a, b)) << 16;
         if (hits != 0) {
             const unsigned long stop = i + lowest_bit_long(hits);
             return stop < limit ? stop : limit;
@@ -69,12 +72,14 @@ typedef long long Words4 __attribute__((vector_size(32)));
 
 // find_quick_stop with 32-byte vectors, for a processor that has them (AVX2).
 [[gnu::target("avx2")]] unsigned long find_quick_stop_wide(const unsigned char* p, unsigned long n) {
+    const char a = static_cast<char>(line_format().line_stop);
+    const char b = static_cast<char>(line_format().input_stop);
     const unsigned long limit = n < kQuickPart ? n : kQuickPart;
     for (unsigned long i = 0; i < limit; i += 32) {
         Bytes32 v;
         copy_bytes(reinterpret_cast<unsigned char*>(&v), p + i, 32);
-        const unsigned hits = static_cast<unsigned>(
-            __builtin_ia32_pmovmskb256((v == static_cast<char>(kCr)) | (v == static_cast<char>(kCtrlZ))));
+        const unsigned hits =
+            static_cast<unsigned>(__builtin_ia32_pmovmskb256((v == a) | (v == b)));
         if (hits != 0) {
             const unsigned long stop = i + lowest_bit_long(hits);
             return stop < limit ? stop : limit;
@@ -92,7 +97,7 @@ typedef long long Words4 __attribute__((vector_size(32)));
     return find_quick_stop(p, n);
 }
 
-// Reads the rest of a line whose first byte is in the buffer and is not Ctrl-Z.
+// Reads the rest of a line whose first byte is in the buffer and does not end the input.
 bool read_started_line(LineReader& r, Text255& line) {
     for (;;) {
         if (!fill_buffer(r)) return !r.failed;  // the last line needs no line end
@@ -115,9 +120,9 @@ bool read_started_line(LineReader& r, Text255& line) {
             r.pos = r.fill;
             continue;
         }
-        if (p[stop] == kCr) {
+        if (p[stop] == line_format().line_stop) {
             r.pos += stop + 1;
-            r.skip_lf = true;
+            r.skip_lf = line_format().dos;
         } else {
             r.pos += stop;  // Ctrl-Z: the input ends here
             r.ended = true;
@@ -170,7 +175,7 @@ bool reader_at_end(LineReader& r) {
                 continue;
             }
         }
-        if (c == kCtrlZ) r.ended = true;
+        if (c == kCtrlZ && line_format().dos) r.ended = true;
         return r.ended;
     }
 }
@@ -197,12 +202,12 @@ const Text255* reader_next_view(LineReader& r, Text255& spare, ReadResult& got) 
         unsigned char* p = r.buf + pos;
         const unsigned long avail = r.fill - pos;
         const unsigned long stop = quick_stop(p, avail);
-        if (stop < avail && stop < kQuickPart && p[stop] == kCr) {
+        if (stop < avail && stop < kQuickPart && p[stop] == line_format().line_stop) {
             // The byte before the line is read already (the last line's end, or the
             // lead byte before the buffer): it becomes the length of the text.
             p[-1] = static_cast<unsigned char>(stop);
             r.pos = pos + stop + 1;
-            r.skip_lf = true;
+            r.skip_lf = line_format().dos;
             got = ReadResult::Line;
             return reinterpret_cast<const Text255*>(p - 1);
         }
@@ -234,12 +239,13 @@ namespace {
 }
 
 // Whole lines taken at once, 64 bytes a step (AVX2). For the 64 bytes from in + i,
-// held in low and high, with their CRs in crs, step(i, put, low, high, crs) writes
-// their result at out + put and returns its length; step.written_before(start, i, put)
-// gives how many bytes of the result, put of them written for in[0..i), are those of
-// in[0..start), where a line starts. Behind is how many bytes past the 64 the step
-// reads (at least 1: the one behind a CR).
-template <unsigned long Behind, class Step>
+// held in low and high, with the bytes that end their lines in ends (each CR of a
+// CR LF; each LF in Unix text), step(i, put, low, high, ends) writes their result at
+// out + put and returns its length; step.written_before(start, i, put) gives how many
+// bytes of the result, put of them written for in[0..i), are those of in[0..start),
+// where a line starts. Behind is how many bytes past the 64 the step reads (at least
+// 1: the one behind a CR).
+template <unsigned long Behind, bool Unix, class Step>
 [[gnu::target("avx2"), gnu::always_inline]] inline LineRun take_lines_wide(const unsigned char* in,
                                                                          unsigned long n,
                                                                          unsigned char* out,
@@ -250,34 +256,43 @@ template <unsigned long Behind, class Step>
     unsigned long put = 0;    // the bytes written for in[0..i)
     unsigned long start = 0;  // where the line under way starts
     for (; i + 64 + Behind <= n; i += 64) {
-        Bytes32 low, high, low_next, high_next;  // the 64 bytes, and the 64 from one further on
+        Bytes32 low, high;  // the 64 bytes
         copy_bytes(reinterpret_cast<unsigned char*>(&low), in + i, 32);
         copy_bytes(reinterpret_cast<unsigned char*>(&high), in + i + 32, 32);
-        copy_bytes(reinterpret_cast<unsigned char*>(&low_next), in + i + 1, 32);
-        copy_bytes(reinterpret_cast<unsigned char*>(&high_next), in + i + 33, 32);
-        const Bytes32 cr_low = low == cr, cr_high = high == cr;
-        // A CR without a LF behind it, or Ctrl-Z: that line is left to the line loop.
-        const Words4 stops = reinterpret_cast<Words4>((cr_low & ~(low_next == lf)) |
-                                                      (cr_high & ~(high_next == lf)) |
-                                                      (low == ctrl_z) | (high == ctrl_z));
-        const unsigned long long crs = mask64(cr_low, cr_high);
+        unsigned long long ends;
+        if constexpr (Unix) {
+            // Every LF ends a line, and nothing else stops the taking but a long line.
+            ends = mask64(low == lf, high == lf);
+        } else {
+            Bytes32 low_next, high_next;  // the 64 bytes from one further on
+            copy_bytes(reinterpret_cast<unsigned char*>(&low_next), in + i + 1, 32);
+            copy_bytes(reinterpret_cast<unsigned char*>(&high_next), in + i + 33, 32);
+            const Bytes32 cr_low = low == cr, cr_high = high == cr;
+            // A CR without a LF behind it, or Ctrl-Z: that line is left to the line loop.
+            const Words4 stops = reinterpret_cast<Words4>((cr_low & ~(low_next == lf)) |
+                                                          (cr_high & ~(high_next == lf)) |
+                                                          (low == ctrl_z) | (high == ctrl_z));
+            if (!__builtin_ia32_ptestz256(stops, stops)) break;
+            ends = mask64(cr_low, cr_high);
+        }
         // So is a line of more than 255 characters: the line under way, ending at the
-        // first CR here, or running on past these 64 when they hold none.
-        const unsigned long first = static_cast<unsigned long>(__builtin_ctzll(crs | 1ull << 63));
-        if (!__builtin_ia32_ptestz256(stops, stops) || i + first - start > kTextMax) break;
-        put += step(i, put, low, high, crs);
-        // The next line starts behind the LF of the last CR here, if there is one. A
-        // conditional move: a branch would be mispredicted at every other line.
-        const unsigned long next = i + 65 - static_cast<unsigned long>(__builtin_clzll(crs | 1));
-        __asm__("test %[crs], %[crs]\n\tcmovnz %[next], %[start]"
+        // first line end here, or running on past these 64 when they hold none.
+        const unsigned long first = static_cast<unsigned long>(__builtin_ctzll(ends | 1ull << 63));
+        if (i + first - start > kTextMax) break;
+        put += step(i, put, low, high, ends);
+        // The next line starts behind the last line end here (a CR's LF), if there is
+        // one. A conditional move: a branch would be mispredicted at every other line.
+        const unsigned long next =
+            i + (Unix ? 64 : 65) - static_cast<unsigned long>(__builtin_clzll(ends | 1));
+        __asm__("test %[ends], %[ends]\n\tcmovnz %[next], %[start]"
                 : [start] "+r"(start)
-                : [crs] "r"(crs), [next] "r"(next)
+                : [ends] "r"(ends), [next] "r"(next)
                 : "cc");
     }
     if (start == 0) return {0, 0};
     // The lines before start are taken; what was written for the bytes from there to i
-    // is not. With start at i + 1, the LF behind the last of the 64 bytes is the line
-    // end's, not yet written.
+    // is not. With start at i + 1 (DOS text), the LF behind the last of the 64 bytes is
+    // the line end's, not yet written.
     if (start > i) {
         out[put] = kLf;
         return {start, put + 1};
@@ -320,10 +335,11 @@ struct RemoveStep {
     }
 };
 
+template <bool Unix>
 [[gnu::target("avx2")]] LineRun remove_char_lines_wide(const unsigned char* in, unsigned long n,
                                                        unsigned char c, unsigned char* out) {
     RemoveStep step = {in, out, static_cast<char>(c)};
-    return take_lines_wide<1>(in, n, out, step);
+    return take_lines_wide<1, Unix>(in, n, out, step);
 }
 
 // Each 64 bytes with every occurrence of a search text of K bytes (K <= 8, not
@@ -365,7 +381,8 @@ struct ReplaceStep {
 
 // Each 64 bytes with every line cut to its part behind the first occurrence of the
 // character sep, or from it when included, or to nothing when it holds none; the line
-// ends stay.
+// ends stay (a CR and its LF; a LF in Unix text).
+template <bool Unix>
 struct RetainStep {
     const unsigned char* in;
     unsigned char* out;
@@ -377,7 +394,7 @@ struct RetainStep {
 
     [[gnu::target("avx2,popcnt"), gnu::always_inline]] unsigned long operator()(
         unsigned long i, unsigned long put, const Bytes32& low, const Bytes32& high,
-        unsigned long long crs) {
+        unsigned long long line_ends) {
         const unsigned long long seps = mask64(low == sep, high == sep);
         auto from = [](unsigned at) { return at >= 64 ? 0 : ~0ull << at; };
         unsigned long long keep = 0;
@@ -388,7 +405,7 @@ struct RetainStep {
             line_out = put + 1;
             lf_first = false;
         }
-        unsigned long long ends = crs;
+        unsigned long long ends = line_ends;
         for (;;) {
             const unsigned end = ends != 0 ? static_cast<unsigned>(__builtin_ctzll(ends)) : 64;
             const unsigned long long part = from(at) & ~from(end);
@@ -400,16 +417,20 @@ struct RetainStep {
                 seen = true;
             }
             if (end == 64) break;
-            // The CR and its LF stay; the next line starts behind them.
+            // The line end stays; the next line starts behind it.
             keep |= 1ull << end;
-            if (end == 63) {
-                lf_first = true;
-            } else {
-                keep |= 1ull << (end + 1);
+            constexpr unsigned kLength = Unix ? 1 : 2;
+            if constexpr (!Unix) {
+                if (end == 63) {
+                    lf_first = true;
+                } else {
+                    keep |= 1ull << (end + 1);
+                }
             }
-            line_out = put + static_cast<unsigned long>(__builtin_popcountll(keep & ~from(end + 2)));
+            line_out =
+                put + static_cast<unsigned long>(__builtin_popcountll(keep & ~from(end + kLength)));
             seen = false;
-            at = end + 2;
+            at = end + kLength;
             ends &= ends - 1;
         }
         return put_kept64(out + put, in + i, low, high, ~keep);
@@ -419,14 +440,15 @@ struct RetainStep {
     }
 };
 
+template <bool Unix>
 [[gnu::target("avx2,popcnt")]] LineRun retain_after_lines_wide(const unsigned char* in,
                                                                unsigned long n, unsigned char sep,
                                                                bool included, unsigned char* out) {
-    RetainStep step = {in, out, static_cast<char>(sep), included};
-    return take_lines_wide<1>(in, n, out, step);
+    RetainStep<Unix> step = {in, out, static_cast<char>(sep), included};
+    return take_lines_wide<1, Unix>(in, n, out, step);
 }
 
-template <unsigned K>
+template <unsigned K, bool Unix>
 [[gnu::target("avx2")]] LineRun replace_lines_wide(const unsigned char* in, unsigned long n,
                                                    const Text255& sought, const Text255& replace,
                                                    unsigned char* out) {
@@ -438,16 +460,16 @@ template <unsigned K>
         step.put[j] = Bytes32{} + static_cast<char>(replace.ch[j]);
     }
     step.before = Bytes32{};
-    return take_lines_wide<K < 2 ? 1 : K - 1>(in, n, out, step);
+    return take_lines_wide<(K < 2 ? 1 : K - 1), Unix>(in, n, out, step);
 }
 
 // replace_lines_wide for a search text of K to 8 bytes.
-template <unsigned K = 1>
+template <bool Unix, unsigned K = 1>
 LineRun replace_lines_of(const unsigned char* in, unsigned long n, const Text255& sought,
                          const Text255& replace, unsigned char* out) {
-    if (sought.len == K) return replace_lines_wide<K>(in, n, sought, replace, out);
+    if (sought.len == K) return replace_lines_wide<K, Unix>(in, n, sought, replace, out);
     if constexpr (K < 8) {
-        return replace_lines_of<K + 1>(in, n, sought, replace, out);
+        return replace_lines_of<Unix, K + 1>(in, n, sought, replace, out);
     } else {
         return {0, 0};
     }
@@ -469,7 +491,10 @@ bool takes_lines_with(unsigned char b) {
 LineRun remove_char_lines([[maybe_unused]] const unsigned char* in, [[maybe_unused]] unsigned long n,
                           [[maybe_unused]] unsigned char c, [[maybe_unused]] unsigned char* out) {
 #if defined(__GNUC__) && defined(__SSE2__)
-    if (takes_lines_with(c)) return remove_char_lines_wide(in, n, c, out);
+    if (takes_lines_with(c)) {
+        return line_format().dos ? remove_char_lines_wide<false>(in, n, c, out)
+                                 : remove_char_lines_wide<true>(in, n, c, out);
+    }
 #endif
     return {0, 0};
 }
@@ -480,7 +505,10 @@ LineRun replace_lines([[maybe_unused]] const unsigned char* in, [[maybe_unused]]
     bool plain = sought.len > 0 && sought.len <= 8 && replace.len == sought.len;
     for (unsigned j = 0; plain && j < sought.len; ++j) plain = takes_lines_with(sought.ch[j]);
 #if defined(__GNUC__) && defined(__SSE2__)
-    if (plain && !overlaps_itself(sought)) return replace_lines_of(in, n, sought, replace, out);
+    if (plain && !overlaps_itself(sought)) {
+        return line_format().dos ? replace_lines_of<false>(in, n, sought, replace, out)
+                                 : replace_lines_of<true>(in, n, sought, replace, out);
+    }
 #endif
     return {0, 0};
 }
@@ -489,7 +517,10 @@ LineRun retain_after_lines([[maybe_unused]] const unsigned char* in, [[maybe_unu
                            [[maybe_unused]] unsigned char sep, [[maybe_unused]] bool included,
                            [[maybe_unused]] unsigned char* out) {
 #if defined(__GNUC__) && defined(__SSE2__)
-    if (takes_lines_with(sep)) return retain_after_lines_wide(in, n, sep, included, out);
+    if (takes_lines_with(sep)) {
+        return line_format().dos ? retain_after_lines_wide<false>(in, n, sep, included, out)
+                                 : retain_after_lines_wide<true>(in, n, sep, included, out);
+    }
 #endif
     return {0, 0};
 }

@@ -4,6 +4,8 @@
 // LF right after the CR belongs to the line end, a lone LF is an ordinary character,
 // Ctrl-Z or the physical end ends the input, the last line needs no line end, and a
 // line is cut to its first 255 characters (the rest up to its line end is skipped).
+// In Unix text (line_format(), frame.h) a line ends at LF, and CR and Ctrl-Z are
+// ordinary characters; the rest holds alike.
 // Streams are read through large buffers; nothing here writes or exits except the
 // loop, which ends failures through exit_with_error with the codes 3 to 7.
 //
@@ -72,23 +74,24 @@ const Text255* reader_next_view(LineReader& r, Text255& spare, ReadResult& got);
 // Whole lines taken at once, for a filter whose work on a line can be done on the
 // bytes of many: reader_buffered gives the bytes buffered from the start of the next
 // line (n of them; nullptr when none are or the input has ended), and
-// reader_taken(r, used) moves past the used ones, which end behind a line's CR LF.
+// reader_taken(r, used) moves past the used ones, which end behind a line's line end.
 const unsigned char* reader_buffered(LineReader& r, unsigned long& n);
 void reader_taken(LineReader& r, unsigned long used);
 
-// What taking whole lines did: the input bytes taken, whole lines each with its CR LF,
-// and the bytes written for them, line ends included.
+// What taking whole lines did: the input bytes taken, whole lines each with its line
+// end, and the bytes written for them, line ends included.
 struct LineRun {
     unsigned long used;
     unsigned long written;
 };
 
 // The lines at the start of in[0..n) written to out without the character c, each
-// followed by CR LF, as the line loop writes them line by line. It takes only lines
-// that end in CR LF, hold no Ctrl-Z and have at most 255 characters, and may stop
-// before any line (so that it takes none where the processor lacks its speed path, or
-// c is CR, LF or Ctrl-Z). It writes at most as many bytes as it takes, and up to 64
-// beyond those it keeps; it reads no byte past in + n.
+// followed by its line end, as the line loop writes them line by line. It takes only
+// lines that end in CR LF, hold no Ctrl-Z and have at most 255 characters (in Unix
+// text: lines that end in LF and have at most 255 characters), and may stop before
+// any line (so that it takes none where the processor lacks its speed path, or c is
+// CR, LF or Ctrl-Z). It writes at most as many bytes as it takes, and up to 64 beyond
+// those it keeps; it reads no byte past in + n.
 LineRun remove_char_lines(const unsigned char* in, unsigned long n, unsigned char c,
                           unsigned char* out);
 
@@ -142,7 +145,7 @@ CompanionReader* loop_readers(unsigned& n) {
 }
 
 // The line loop: for every input line, result = transform(line, companion_lines),
-// written followed by CR LF. Returns at the end of input; the caller then ends the
+// written followed by the line end. Returns at the end of input; the caller then ends the
 // program. transform may keep state between lines. MaxFiles is the most companion
 // files the filter takes (0 to 2): it holds a reader for each of them.
 template <unsigned MaxFiles = 0, class Transform>

@@ -69,6 +69,12 @@ unsigned long read_console_line(unsigned char* buf, unsigned long max);
 
 [[noreturn]] void exit_process(int code);
 
+// Whether the user asked for Unix text, where the system offers it
+// (kUnixTextOnRequest): lines end at LF, CR and Ctrl-Z are ordinary characters, and
+// the lines written end with LF. Asked once, at start-up; false elsewhere, and for
+// any other request.
+bool unix_text_requested();
+
 }  // namespace plat
 
 // ---- The caller's environment ----------------------------------------------------

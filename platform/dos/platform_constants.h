@@ -11,4 +11,7 @@ constexpr unsigned long kStreamBuffer = 8 * 1024;
 // path has at most 80 characters, and the stack is small.
 constexpr unsigned long kPathMax = 128;
 
+// The text of the system is DOS text; there is no other.
+constexpr bool kUnixTextOnRequest = false;
+
 }  // namespace plat

@@ -254,4 +254,6 @@ void exit_process(int code) {
     __builtin_unreachable();
 }
 
+bool unix_text_requested() { return false; }
+
 }  // namespace plat

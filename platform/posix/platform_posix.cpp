@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,5 +159,16 @@ int device_kind(Handle h) {
 // read_console_line: console.cpp.
 
 void exit_process(int code) { _exit(code); }
+
+bool unix_text_requested() {
+    const char* v = getenv("TX_TEXT");
+    if (v == nullptr) return false;
+    const char want[] = "unix";
+    unsigned i = 0;
+    for (; want[i] != 0; ++i) {
+        if (v[i] != want[i]) return false;
+    }
+    return v[i] == 0;
+}
 
 }  // namespace plat

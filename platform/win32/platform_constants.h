@@ -10,4 +10,7 @@ constexpr unsigned long kStreamBuffer = 64 * 1024;
 // longer path gives no help program.
 constexpr unsigned long kPathMax = 4096;
 
+// The text of cmd batch files is DOS text; there is no other.
+constexpr bool kUnixTextOnRequest = false;
+
 }  // namespace plat

@@ -304,4 +304,6 @@ int device_kind(Handle h) {
 
 void exit_process(int code) { ExitProcess(static_cast<UINT>(code)); }
 
+bool unix_text_requested() { return false; }
+
 }  // namespace plat

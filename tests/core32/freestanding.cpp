@@ -179,5 +179,6 @@ bool open_caller_environment(unsigned char**, unsigned*) { return false; }
 unsigned long caller_variable_name(unsigned long, const unsigned char*, unsigned long, unsigned char*,
                                    unsigned long) { return 0; }
 bool publish_caller_environment(const unsigned char*, unsigned, unsigned) { return false; }
+bool unix_text_requested() { return false; }
 
 }  // namespace plat
