@@ -155,6 +155,36 @@ for input in lines wide; do
     done
 done
 
+# Unix text (TX_TEXT=unix) against DOS text: the same jobs on the same lines ended by
+# LF alone, so that the speed paths of the line reader and writer are seen in both.
+UNIX_JOBS=(
+    "TxWindow 5 10|$BIN/TxWindow 5 10|cut -b 5-14"
+    "TxWipe ALL a (frequent)|$BIN/TxWipe '\"a\"' ALL|tr -d a"
+    "TxSwap ab (frequent)|$BIN/TxSwap '\"ab\"' '\"XY\"'|sed s/ab/XY/g"
+    "TxRetain AFTER|$BIN/TxRetain AFTER '\"=\"'|cut -d= -f2-"
+)
+tr -d '\r' < "$WORK/lines.txt" > "$WORK/lines-lf.txt"
+{
+    echo
+    echo "Unix text (TX_TEXT=unix, the same lines ended by LF alone) beside DOS text:"
+    echo
+    echo "| job | input | DOS text (ms) | Unix text (ms) | Unix / DOS | peer on Unix text (ms) | peer |"
+    echo "|---|---|---:|---:|---:|---:|---|"
+} >> "$WORK/results.md"
+for job in "${UNIX_JOBS[@]}"; do
+    IFS='|' read -r name ours peer <<<"$job"
+    [[ "$name" =~ ${BENCH_ONLY:-.} ]] || continue
+    prog=${ours%% *}
+    [ -x "$prog" ] || continue
+    csv="$WORK/unix.csv"
+    side_by_side "$csv" "$ours < $WORK/lines.txt > /dev/null" \
+        "TX_TEXT=unix $ours < $WORK/lines-lf.txt > /dev/null" "$peer < $WORK/lines-lf.txt > /dev/null"
+    d=$(median_of "$csv" 1) u=$(median_of "$csv" 2) p=$(median_of "$csv" 3)
+    PEER=$peer awk -v n="$name" -v d="$d" -v u="$u" -v p="$p" \
+        'BEGIN { printf "| %s | lines | %.1f | %.1f | %.2f | %.1f | `%s` |\n", n, d*1000, u*1000, u/d, p*1000, ENVIRON["PEER"] }' \
+        >> "$WORK/results.md"
+done
+
 # The yardstick beside cat.
 {
     echo

@@ -61,14 +61,16 @@ void write_file(const std::string& path, const std::string& bytes) {
 }
 
 MixedLines mixed_lines(const std::function<char(int, int)>& byte,
-                       const std::function<std::string(const std::string&)>& result) {
+                       const std::function<std::string(const std::string&)>& result, Text text) {
+    const bool unix_text = text == Text::Unix;
     MixedLines m;
     for (int i = 0; m.in.size() < 200000; ++i) {
         const int len = i % 97 == 0 ? 300 : i % 89 == 0 ? 255 : i % 83 == 0 ? 256 : (i * 7) % 90;
+        const char odd = !unix_text ? '\n' : i % 2 == 0 ? '\r' : '\x1a';
         std::string line;
-        for (int k = 0; k < len; ++k) line += k % 61 == 5 && i % 5 == 0 ? '\n' : byte(i, k);
-        m.in += line + (i % 71 == 0 ? "\r" : "\r\n");
-        m.out += result(line.substr(0, 255)) + "\r\n";
+        for (int k = 0; k < len; ++k) line += k % 61 == 5 && i % 5 == 0 ? odd : byte(i, k);
+        m.in += line + (unix_text ? "\n" : i % 71 == 0 ? "\r" : "\r\n");
+        m.out += result(line.substr(0, 255)) + (unix_text ? "\n" : "\r\n");
     }
     return m;
 }
@@ -133,6 +135,8 @@ Result run(const Case& c) {
         if (c.input == Input::Closed) close(0);
         if (c.output == Output::Closed) close(1);
         if (c.error == ErrorStream::Closed) close(2);
+        unsetenv("TX_TEXT");
+        if (c.text == Text::Unix) setenv("TX_TEXT", "unix", 1);
         execv(program.c_str(), argv.data());
         _exit(122);
     }
@@ -169,6 +173,12 @@ Platform target() {
     return t;
 }
 
+Case in_unix_text(Case c) {
+    c.text = Text::Unix;
+    c.platforms = kLinux;
+    return c;
+}
+
 Case only(unsigned platforms, Case c) {
     c.platforms = platforms;
     return c;
@@ -179,10 +189,70 @@ std::vector<Case> only(unsigned platforms, std::vector<Case> rows) {
     return rows;
 }
 
+namespace {
+
+// True when every CR and every LF of s stands in a CR LF pair.
+bool only_crlf_pairs(const std::string& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n')) return false;
+        if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) return false;
+    }
+    return true;
+}
+
+// True when an escape of t stands for CR or LF ($0D, $0A in any case).
+bool makes_line_end(const std::string& t) {
+    for (size_t i = 0; i + 2 < t.size(); ++i) {
+        if (t[i] == '$' && t[i + 1] == '0' && std::strchr("dDaA", t[i + 2]) != nullptr) return true;
+    }
+    return t.find_first_of("\r\n") != std::string::npos;
+}
+
+}  // namespace
+
+std::string lf_text(const std::string& s) {
+    std::string r;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+        r += s[i];
+    }
+    return r;
+}
+
+bool has_unix_twin(const Case& c) {
+    if (c.text != Text::Dos) return false;
+    const auto told = [](const std::string& s) {
+        return only_crlf_pairs(s) && s.find('\x1a') == std::string::npos;
+    };
+    if (!told(c.in) || !only_crlf_pairs(c.out) || !only_crlf_pairs(c.err)) return false;
+    for (const auto& file : c.files) {
+        if (!told(file.second)) return false;
+    }
+    if (makes_line_end(c.tail)) return false;
+    for (const std::string& a : c.args) {
+        if (makes_line_end(a)) return false;
+    }
+    return true;
+}
+
+Case unix_twin(const Case& c) {
+    Case u = c;
+    u.name += " (Unix text)";
+    u.text = Text::Unix;
+    u.platforms = kLinux;
+    u.in = lf_text(c.in);
+    u.out = lf_text(c.out);
+    u.err = lf_text(c.err);
+    for (auto& file : u.files) file.second = lf_text(file.second);
+    return u;
+}
+
 void check_table(const std::vector<Case>& all) {
     std::vector<Case> rows;
     for (const Case& c : all) {
-        if ((c.platforms & target()) != 0) rows.push_back(c);
+        if ((c.platforms & target()) == 0) continue;
+        rows.push_back(c);
+        if (target() == kLinux && has_unix_twin(c)) rows.push_back(unix_twin(c));
     }
     if (rows.empty()) return;
     std::vector<Result> results;

@@ -18,6 +18,9 @@ enum class Input { Bytes, Directory, DevNull, Closed };         // what standard
 enum class Output { File, Pipe, DevFull, ClosedPipe, Closed };  // what standard output is
 enum class Help { Present, Missing };  // whether TxHelp stands beside the program
 enum class ErrorStream { File, Closed };  // what handle 2 is
+// The text-line format the program is asked for: DOS text, or Unix text (TX_TEXT=unix,
+// which only the Linux programs read).
+enum class Text { Dos, Unix };
 
 // The systems the tables run on: the Linux programs directly, the DOS images inside
 // DOSBox, the Windows programs under wine's cmd. A row that has no meaning on a
@@ -41,6 +44,7 @@ struct Case {
     std::vector<std::string> args = {};  // when not empty, used instead of tail
     unsigned platforms = kEverywhere;    // the systems the row runs on
     ErrorStream error = ErrorStream::File;
+    Text text = Text::Dos;
 };
 
 struct Result {
@@ -51,6 +55,9 @@ struct Result {
 
 // The system this run of the tables is for: TX_E2E_TARGET=dos or windows, else Linux.
 Platform target();
+
+// The row asked for Unix text; it runs on Linux only, where the programs read the request.
+Case in_unix_text(Case c);
 
 // The row, or every row, marked for the given systems only.
 Case only(unsigned platforms, Case c);
@@ -69,8 +76,18 @@ std::vector<Result> run_in_dos(const std::vector<Case>& rows);
 std::vector<Result> run_in_windows(const std::vector<Case>& rows);
 
 // Runs every row marked for the target system and reports each mismatch with a byte
-// dump of both sides.
+// dump of both sides. On Linux every row that can be told in Unix text runs a second
+// time in it (unix_twin).
 void check_table(const std::vector<Case>& rows);
+
+// Whether a row can be told in Unix text: its input and companion files hold line
+// ends only as CR LF pairs and no Ctrl-Z, its expected output and error stream hold
+// CR and LF only as CR LF pairs, and its command line makes no CR or LF by an escape.
+bool has_unix_twin(const Case& c);
+// The row in Unix text: every CR LF of its input, files and expectations turned into LF.
+Case unix_twin(const Case& c);
+// Every CR LF of s turned into LF.
+std::string lf_text(const std::string& s);
 
 // A test that is not a table (it drives a shell, a pseudo-terminal) runs on Linux only.
 #define TX_LINUX_ONLY()                                                  \
@@ -82,12 +99,14 @@ void check_table(const std::vector<Case>& rows);
 // 200 KB of lines of every length up to 90 among lines of 255, 256 and 300
 // characters, every 71st ended by CR alone and a lone LF in some; byte(i, k) is the
 // k-th character of the i-th line elsewhere. Each line's first 255 characters become
-// result(them) and CR LF. The caller adds what ends the input.
+// result(them) and CR LF. The caller adds what ends the input. In Unix text every line
+// ends with LF, and CR and Ctrl-Z stand in some lines instead of the lone LF.
 struct MixedLines {
     std::string in, out;
 };
 MixedLines mixed_lines(const std::function<char(int, int)>& byte,
-                       const std::function<std::string(const std::string&)>& result);
+                       const std::function<std::string(const std::string&)>& result,
+                       Text text = Text::Dos);
 
 // Helpers for expected texts.
 std::string crlf(const std::string& line);             // line + CR LF

@@ -183,6 +183,8 @@ std::vector<Result> run_in_windows(const std::vector<Case>& rows) {
             program = row + "/alone/" + c.program + ".exe";
         }
         batch += "cd /d " + windows_path(row) + "\r\n";
+        // Asked for Unix text, which the Windows programs do not read.
+        if (c.text == Text::Unix) batch += "set TX_TEXT=unix\r\n";
         bool direct = std::string(c.program) != "TxAssign" && c.input == Input::Bytes &&
                       c.output == Output::File && c.error == ErrorStream::File &&
                       batch_can_carry(tail);
@@ -196,6 +198,7 @@ std::vector<Result> run_in_windows(const std::vector<Case>& rows) {
                      (c.error == ErrorStream::Closed ? " closed" : "") + "\r\n";
         }
         batch += ">status echo %ERRORLEVEL%\r\n";
+        if (c.text == Text::Unix) batch += "set TX_TEXT=\r\n";
     }
     write_file(dir + "/RUN.BAT", batch);
 

@@ -118,6 +118,7 @@ ShellResult run_script(const std::string& shell, const Script& s) {
         dup2(err, 2);
         setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
         unsetenv("TXASSIGN_RESULT_FILE");
+        unsetenv("TX_TEXT");
         std::vector<std::string> words;
         std::istringstream split(shell);
         for (std::string w; split >> w;) words.push_back(w);
@@ -187,6 +188,14 @@ TEST(AssignScript, StoresRedirectedLines) {
          "Qone\ntwo\n\r\n[one\ntwo\n]\n"},
         {"zero_byte_cuts_the_line", 0, "A=xxxx; export A\nTxAssign Q A\n" + kShow + "\"$A\"\n",
          std::string("ab\0cd\r\n", 7), "Qab\r\n[ab]\n"},
+        // Unix text: the answers end with LF, a CR is a character of the answer, and
+        // each call leaves the rest of the input to the next one.
+        {"unix_text_answer_file", 0,
+         "A=xxxxx B=xxxxx; TX_TEXT=unix; export A B TX_TEXT\n"
+         "printf 'one\\r\\ntwo\\nthree\\n' > answers\n"
+         "{ TxAssign Q A; TxAssign R B; read -r C; } < answers\n" +
+             kShow + "\"$A\" \"$B\" \"$C\"\n",
+         "", "Qone\r\nRtwo\n[one\r]\n[two]\n[three]\n"},
     });
 }
 

@@ -41,6 +41,28 @@ TEST(Omit, Lines) {
          std::string(255, 'x') + "\r\nnext\r\n"},
         {"every_byte_passes", 0, "TxOmit", "1 0", std::string("\x00\x01\xff\t\n", 5) + "\r\n",
          std::string("\x00\x01\xff\t\n", 5) + "\r\n"},
+        // Unix text: LF ends a line, and CR and Ctrl-Z are characters like any other.
+        in_unix_text(
+            {"unix_text_cr_inside_a_line", 0, "TxOmit", "2 1", "ab\rcd\r\n\r\n", "a\rcd\r\n\r\n"}),
+        in_unix_text({"unix_text_ctrl_z_is_a_character", 0, "TxOmit", "1 1",
+                      "\x1a"
+                      "ab\ncd\x1a"
+                      "ef\n\x1a\n",
+                      "ab\nd\x1a"
+                      "ef\n\n"}),
+        in_unix_text({"unix_text_last_line_without_lf", 0, "TxOmit", "1 1", "ab\ncd", "b\nd\n"}),
+        in_unix_text(
+            {"unix_text_dos_text_keeps_its_cr", 0, "TxOmit", "1 1", "ab\r\ncd\r\n", "b\r\nd\r\n"}),
+        [] {
+            // Only the Linux programs read the request.
+            Case c{"unix_text_not_read_on_windows", 0, "TxOmit", "1 1", "ab\ncd\r\n", "b\ncd\r\n"};
+            c.text = Text::Unix;
+            c.platforms = kWindows;
+            return c;
+        }(),
+        in_unix_text({"unix_text_lines_of_600_are_cut", 0, "TxOmit", "1 0",
+                      std::string(600, 'x') + "\n" + std::string(300, 'y') + "\nz\n",
+                      std::string(255, 'x') + "\n" + std::string(255, 'y') + "\nz\n"}),
     });
 }
 

@@ -72,13 +72,36 @@ TEST(Retain, LargeMixedInput) {
     in += "l=ast\x1a" "a=b\r\n";
     out += "ast\r\n";
     out_included += "=ast\r\n";
+    // In Unix text, with CR and Ctrl-Z inside lines and a last line without its LF.
+    auto [unix_in, unix_out] = mixed_lines(byte, after(false), Text::Unix);
+    const std::string unix_included = mixed_lines(byte, after(true), Text::Unix).out;
     check_table({
+        in_unix_text({"lines_of_every_kind_in_unix_text", 0, "TxRetain", "AFTER \"=\"",
+                      unix_in + "l=ast", unix_out + "ast\n"}),
+        in_unix_text({"lines_of_every_kind_in_unix_text_included", 0, "TxRetain",
+                      "AFTER \"=\" INCLUDED", unix_in + "l=ast", unix_included + "=ast\n"}),
         {"lines_of_every_kind", 0, "TxRetain", "AFTER \"=\"", in, out},
         {"lines_of_every_kind_included", 0, "TxRetain", "AFTER \"=\" INCLUDED", in, out_included},
-        {"lines_of_every_kind_to_a_pipe", 0, "TxRetain", "AFTER \"=\"", in, out, "", {},
-         Input::Bytes, Output::Pipe},
-        {"write_error_after_the_first_buffer", 4, "TxRetain", "AFTER \"=\"", in, "",
-         error_report("TxRetain", 4), {}, Input::Bytes, Output::DevFull},
+        {"lines_of_every_kind_to_a_pipe",
+         0,
+         "TxRetain",
+         "AFTER \"=\"",
+         in,
+         out,
+         "",
+         {},
+         Input::Bytes,
+         Output::Pipe},
+        {"write_error_after_the_first_buffer",
+         4,
+         "TxRetain",
+         "AFTER \"=\"",
+         in,
+         "",
+         error_report("TxRetain", 4),
+         {},
+         Input::Bytes,
+         Output::DevFull},
     });
 }
 

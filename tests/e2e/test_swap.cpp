@@ -87,12 +87,42 @@ TEST(Swap, LargeMixedInput) {
                                  });
     in += "lab\x1a" "ab\r\n";
     out += "lXY\r\n";
+    // In Unix text, with CR and Ctrl-Z inside lines and a last line without its LF.
+    auto [unix_in, unix_out] =
+        mixed_lines([](int i, int k) { return "abcab-"[(i + k) % 6]; },
+                    [](std::string line) {
+                        for (size_t at = line.find("ab"); at != std::string::npos;
+                             at = line.find("ab", at + 2)) {
+                            line[at] = 'X';
+                            line[at + 1] = 'Y';
+                        }
+                        return line;
+                    },
+                    Text::Unix);
     check_table({
+        in_unix_text({"lines_of_every_kind_in_unix_text", 0, "TxSwap", "\"ab\" \"XY\"",
+                      unix_in + "lab", unix_out + "lXY\n"}),
         {"lines_of_every_kind", 0, "TxSwap", "\"ab\" \"XY\"", in, out},
-        {"lines_of_every_kind_to_a_pipe", 0, "TxSwap", "\"ab\" \"XY\"", in, out, "", {},
-         Input::Bytes, Output::Pipe},
-        {"write_error_after_the_first_buffer", 4, "TxSwap", "\"ab\" \"XY\"", in, "",
-         error_report("TxSwap", 4), {}, Input::Bytes, Output::DevFull},
+        {"lines_of_every_kind_to_a_pipe",
+         0,
+         "TxSwap",
+         "\"ab\" \"XY\"",
+         in,
+         out,
+         "",
+         {},
+         Input::Bytes,
+         Output::Pipe},
+        {"write_error_after_the_first_buffer",
+         4,
+         "TxSwap",
+         "\"ab\" \"XY\"",
+         in,
+         "",
+         error_report("TxSwap", 4),
+         {},
+         Input::Bytes,
+         Output::DevFull},
     });
 }
 

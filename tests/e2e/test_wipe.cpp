@@ -56,12 +56,38 @@ TEST(Wipe, LargeMixedInput) {
                                  });
     in += "last-\x1a" "ignored\r\n";
     out += "last\r\n";
+    // In Unix text, with CR and Ctrl-Z inside lines and a last line without its LF.
+    auto [unix_in, unix_out] =
+        mixed_lines([](int i, int k) { return k % 11 == 3 ? '-' : char('a' + (i + k) % 26); },
+                    [](std::string line) {
+                        line.erase(std::remove(line.begin(), line.end(), '-'), line.end());
+                        return line;
+                    },
+                    Text::Unix);
     check_table({
+        in_unix_text({"lines_of_every_kind_in_unix_text", 0, "TxWipe", "\"-\" ALL",
+                      unix_in + "la-st", unix_out + "last\n"}),
         {"lines_of_every_kind", 0, "TxWipe", "\"-\" ALL", in, out},
-        {"lines_of_every_kind_to_a_pipe", 0, "TxWipe", "\"-\" ALL", in, out, "", {}, Input::Bytes,
+        {"lines_of_every_kind_to_a_pipe",
+         0,
+         "TxWipe",
+         "\"-\" ALL",
+         in,
+         out,
+         "",
+         {},
+         Input::Bytes,
          Output::Pipe},
-        {"write_error_after_the_first_buffer", 4, "TxWipe", "\"-\" ALL", in, "",
-         error_report("TxWipe", 4), {}, Input::Bytes, Output::DevFull},
+        {"write_error_after_the_first_buffer",
+         4,
+         "TxWipe",
+         "\"-\" ALL",
+         in,
+         "",
+         error_report("TxWipe", 4),
+         {},
+         Input::Bytes,
+         Output::DevFull},
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -62,6 +63,12 @@ std::vector<std::string> lines_of(const std::string& bytes) {
 
 using Lines = std::vector<std::string>;
 
+// Reads in Unix text for as long as it lives.
+struct UnixText {
+    UnixText() { set_line_format(kUnixText); }
+    ~UnixText() { set_line_format(kDosText); }
+};
+
 TEST(LineLoop, LineFormat) {
     std::string long_line(300, 'x');
     struct {
@@ -90,6 +97,52 @@ TEST(LineLoop, LineFormat) {
     for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes), c.want) << c.name;
 }
 
+TEST(LineLoop, UnixTextFormat) {
+    UnixText unix_text;
+    std::string long_line(600, 'x');
+    struct {
+        const char* name;
+        std::string bytes;
+        Lines want;
+    } cases[] = {
+        {"lf", "ab\ncd\n", {"ab", "cd"}},
+        {"cr lf keeps its cr", "ab\r\ncd\r\n", {"ab\r", "cd\r"}},
+        {"cr alone is a character", "ab\rcd\n", {"ab\rcd"}},
+        {"ctrl-z is a character",
+         "\x1a"
+         "ab\ncd\x1a"
+         "ef\n\x1a",
+         {"\x1a"
+          "ab",
+          "cd\x1a"
+          "ef",
+          "\x1a"}},
+        {"last line without end", "ab\ncd", {"ab", "cd"}},
+        {"empty lines", "\n\n\n", {"", "", ""}},
+        {"600 characters", long_line + "\nnext\n", {std::string(255, 'x'), "next"}},
+        {"600 characters at the end", long_line, {std::string(255, 'x')}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes), c.want) << c.name;
+}
+
+TEST(LineLoop, UnixTextOnlyWhenAskedForExactly) {
+    const char* before = std::getenv("TX_TEXT");
+    const std::string saved = before != nullptr ? before : "";
+    unsetenv("TX_TEXT");
+    EXPECT_FALSE(plat::unix_text_requested());
+    for (const char* other : {"", "UNIX", "Unix", "unix ", " unix", "unix2", "dos", "lf"}) {
+        setenv("TX_TEXT", other, 1);
+        EXPECT_FALSE(plat::unix_text_requested()) << "[" << other << "]";
+    }
+    setenv("TX_TEXT", "unix", 1);
+    EXPECT_TRUE(plat::unix_text_requested());
+    if (before != nullptr) {
+        setenv("TX_TEXT", saved.c_str(), 1);
+    } else {
+        unsetenv("TX_TEXT");
+    }
+}
+
 TEST(LineLoop, LinesAcrossBufferBoundaries) {
     // A CR as the buffer's last byte and its LF as the next buffer's first.
     std::string bytes(plat::kStreamBuffer - 1, 'a');
@@ -106,21 +159,23 @@ TEST(LineLoop, LinesAcrossBufferBoundaries) {
     EXPECT_EQ(got[29999], "line29999");
 }
 
-// The line format, read the plain way, for comparison.
+// The line format in use, read the plain way, for comparison.
 Lines lines_by_rule(const std::string& bytes) {
+    const bool dos = line_format().dos;
+    const char stop = dos ? '\r' : '\n';
     Lines lines;
     std::string line;
     bool started = false;
-    for (size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
+    for (size_t i = 0; i < bytes.size() && !(dos && bytes[i] == '\x1a'); ++i) {
         started = true;
-        if (bytes[i] != '\r') {
+        if (bytes[i] != stop) {
             if (line.size() < 255) line += bytes[i];
             continue;
         }
         lines.push_back(line);
         line.clear();
         started = false;
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        if (dos && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
     }
     if (started) lines.push_back(line);
     return lines;
@@ -164,14 +219,24 @@ TEST(LineLoop, RandomBytesReadAsTheRuleSays) {
             }
         }
         ASSERT_EQ(lines_of(bytes), lines_by_rule(bytes)) << "round " << round;
+        UnixText unix_text;
+        ASSERT_EQ(lines_of(bytes), lines_by_rule(bytes)) << "round " << round << ", Unix text";
     }
 }
 
 // The ends of the lines at the start of bytes that remove_char_lines may take: each
-// ends in CR LF, has at most 255 characters and holds no Ctrl-Z.
+// ends in CR LF, has at most 255 characters and holds no Ctrl-Z; in Unix text, each
+// ends in LF and has at most 255 characters.
 std::vector<size_t> takeable_ends(const std::string& bytes) {
     std::vector<size_t> ends{0};
     size_t start = 0;
+    if (!line_format().dos) {
+        for (size_t lf; (lf = bytes.find('\n', start)) != std::string::npos && lf - start <= 255;) {
+            start = lf + 1;
+            ends.push_back(start);
+        }
+        return ends;
+    }
     for (;;) {
         const size_t cr = bytes.find_first_of("\r\x1a", start);
         if (cr == std::string::npos || bytes[cr] != '\r' || cr - start > 255) break;
@@ -183,8 +248,8 @@ std::vector<size_t> takeable_ends(const std::string& bytes) {
 }
 
 // Takes lines from bytes with take(in, n, out) and checks the result: whole takeable
-// lines, and for them, byte for byte, each line made by each_line and a CR LF. Returns
-// how many bytes it took.
+// lines, and for them, byte for byte, each line made by each_line and its line end.
+// Returns how many bytes it took.
 template <class Take, class EachLine>
 size_t taken(const std::string& bytes, Take&& take, EachLine&& each_line) {
     std::string out(bytes.size() + 64, '?');
@@ -193,11 +258,12 @@ size_t taken(const std::string& bytes, Take&& take, EachLine&& each_line) {
     const std::vector<size_t> ends = takeable_ends(bytes);
     EXPECT_NE(std::find(ends.begin(), ends.end(), run.used), ends.end())
         << "took " << run.used << " bytes, not whole lines that may be taken";
+    const std::string end = line_format().dos ? "\r\n" : "\n";
     std::string want;
     for (size_t at = 0; at < run.used;) {
-        const size_t cr = bytes.find('\r', at);
-        want += each_line(bytes.substr(at, cr - at)) + "\r\n";
-        at = cr + 2;
+        const size_t stop = bytes.find(end, at);
+        want += each_line(bytes.substr(at, stop - at)) + end;
+        at = stop + end.size();
     }
     EXPECT_EQ(out.substr(0, run.written), want);
     return run.used;
@@ -396,6 +462,49 @@ TEST(LineLoop, RandomLinesTakenAtOnce) {
             if (have_speed_path(kShufflePath | kWideVectorPath) && !stops) {
                 EXPECT_GE(used, most_taken(bytes))
                     << "round " << round;
+            }
+        }
+    }
+}
+
+TEST(LineLoop, RandomLinesTakenAtOnceInUnixText) {
+    // Lines ended by LF with CR, Ctrl-Z and any other byte in them, now and then one
+    // longer than 255 characters that stops the taking.
+    UnixText unix_text;
+    std::mt19937 random(20261225);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        const size_t size = random() % 3000;
+        const char c = round % 5 == 0 ? char(random() % 256) : 'a' + random() % 3;
+        while (bytes.size() < size) {
+            const unsigned len = random() % 30 == 0 ? random() % 300 : random() % 70;
+            for (unsigned k = 0; k < len; ++k) {
+                const unsigned r = random() % 16;
+                bytes += r == 0   ? char(random() % 256)
+                         : r == 1 ? '\r'
+                         : r == 2 ? '\x1a'
+                                  : char('a' + random() % 5);
+            }
+            bytes += '\n';
+        }
+        static const char* const kSought[][2] = {
+            {"ab", "XY"}, {"a", "b"}, {"abc", "cba"}, {"bcdeabce", "12345678"}, {"aa", "XY"}};
+        const auto& swap = kSought[round % 5];
+        for (unsigned paths : kEverySpeedPath) {
+            SpeedPaths only(paths);
+            const size_t replaced = taken_replaced(bytes, swap[0], swap[1]);
+            const char sep = round % 3 == 0 ? c : "ab="[round % 3];
+            const size_t retained = taken_retained(bytes, sep, round % 2 == 0);
+            const size_t used = taken_without(bytes, c);
+            if (!have_speed_path(kShufflePath | kWideVectorPath)) continue;
+            if (round % 5 != 4) {
+                EXPECT_GE(replaced, most_taken(bytes)) << "round " << round;
+            }
+            if (sep != '\r' && sep != '\n' && sep != '\x1a') {
+                EXPECT_GE(retained, most_taken(bytes)) << "round " << round;
+            }
+            if (c != '\r' && c != '\n' && c != '\x1a') {
+                EXPECT_GE(used, most_taken(bytes)) << "round " << round;
             }
         }
     }
