@@ -23,6 +23,10 @@ fi
 # wherever the layout puts any run of white space.
 rendered=$(groff -man -Tascii -rLL=3000n -P-cbou "$page" 2>/dev/null | tr -s ' \t\n' '   ')
 [ -n "$rendered" ] || { echo "$page renders empty"; exit 1; }
+case $rendered in
+    *"COPYRIGHT Copyright 2026 the authors of the Tx batch text tools. Free software under the MIT licence"*) ;;
+    *) echo "$page does not end with the copyright and the licence"; status=1 ;;
+esac
 
 "$txhelp" "$cmd" /? | tr -d '\r' | sed '1,2d; s/^Syntax: *//; s/[[:space:]]\{1,\}/ /g; s/^ //; s/ $//' |
 while IFS= read -r line; do

@@ -34,6 +34,9 @@ for program in $(tx_programs); do
     [ -f "$man1/$program.1.gz" ] || fail "no manual page $program.1.gz"
 done
 [ -f "$bin/txassign.sh" ] || fail "no txassign.sh"
+copyright="$root/usr/share/doc/tx-batch-tools/copyright"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$copyright" &&
+    grep -q '^License: Expat$' "$copyright" || fail "the copyright file names no licence in the machine-readable format"
 grep -q "exec '/usr/bin/TxAssign' " "$bin/txassign.sh" || fail "txassign.sh does not run /usr/bin/TxAssign"
 [ "$(readlink "$man1/txassign.sh.1.gz")" = TxAssign.1.gz ] || fail "txassign.sh.1.gz is not a link to TxAssign.1.gz"
 

@@ -31,6 +31,11 @@ dos_text() {
     [ "$lf" = "$crlf" ] || fail "$1: $lf lines, $crlf of them ended by CR LF"
 }
 
+# README.TXT ends with the licence, LICENSE of the source tree in DOS text.
+licensed() {
+    tr -d '\r' < "$1" | tail -n "$(wc -l < LICENSE)" | cmp -s - LICENSE || fail "$1 does not end with LICENSE"
+}
+
 # The same small job on both systems: a filter on a file, and a wrong call.
 job() {
     printf '2026-12-22 report\r\n' > "$1/IN.TXT"
@@ -63,6 +68,7 @@ for f in "$dir"/*; do
 done
 grep -q '^  TxSwap   <SearchStr|FileName1> <ReplaceStr|FileName2> \[IGNORECASE|/I\]' "$dir/README.TXT" ||
     fail "README.TXT lacks the syntax of TxSwap"
+licensed "$dir/README.TXT"
 job "$dir"
 sh "$tx_root/platform/dos/dosbox.sh" "$dir" T.BAT 60 || fail "DOSBox failed or was stopped (see $dir/DOSBOX.LOG)"
 results "$dir" DOS
@@ -75,6 +81,7 @@ expected=$({ printf 'DEMO.BAT\nREADME.TXT\n'; tx_programs | sed 's/$/.exe/'; } |
 [ "$names" = "$expected" ] || fail "Windows archive holds: $names"
 dos_text "$dir/README.TXT"
 dos_text "$dir/DEMO.BAT"
+licensed "$dir/README.TXT"
 job "$dir"
 export WINEPREFIX="$scratch/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY

@@ -2,9 +2,9 @@
 # dist.sh BUILD_DIR DOS_DIR WINDOWS_DIR DEMO_BAT: writes into BUILD_DIR/dist/
 #   txtools-dos-<version>.zip      the DOS programs, README.TXT, DEMO.BAT
 #   txtools-windows-<version>.zip  the Windows programs, README.TXT, DEMO.BAT
-# README.TXT is DOS text: the introduction of this folder and then the syntax of
-# every program as the built TxHelp prints it. The version is the help program's
-# in commands/programs.list, the one its banner names.
+# README.TXT is DOS text: the introduction of this folder, the syntax of every
+# program as the built TxHelp prints it, and the licence. The version is the help
+# program's in commands/programs.list, the one its banner names.
 set -eu
 build=$(cd "$1" && pwd)
 dos_dir=$2 windows_dir=$3 demo=$4
@@ -28,7 +28,7 @@ dos_text() {
 }
 
 # README.TXT: the introduction, the general help screen and every program's
-# display, each without the banner line and the empty line after it.
+# display, each without the banner line and the empty line after it, and LICENSE.
 readme() {
     sed "s/@VERSION@/$version/" "$here/$1" | dos_text
     printf '\r\n'
@@ -38,6 +38,8 @@ readme() {
         printf '\r\n'
         "$txhelp" "$program" /? | sed '1,2d'
     done
+    printf '\r\n'
+    dos_text "$source_dir/LICENSE"
 }
 
 # zip_folder DIR ZIP: the files of DIR, stored without paths, dated like the source.
