@@ -16,6 +16,9 @@
 # make test-windows   run the tables and batch-file tests under wine's cmd
 # make demo-windows   run examples/DEMO.BAT under wine's cmd
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The tests, the pages, the archives and the demo feed and expect DOS text: a request
+# for Unix text in the caller's environment does not reach them.
+unexport TX_TEXT
 FUZZ_SECONDS ?= 180
 FUZZ_JOBS ?= 2
 FUZZERS = numbers params escapes lines strings envblock

@@ -51,7 +51,8 @@ std::string trim_right(std::string s) {
 
 // The output lines of "TxHelp CMD /?", without their CR LF.
 std::vector<std::string> help_lines(const Options& opt, const std::string& cmd) {
-    std::string command = shell_quote(opt.txhelp) + " " + shell_quote(cmd) + " /?";
+    // The help text as it is stored: in DOS text, whatever the caller asked for.
+    std::string command = "unset TX_TEXT; " + shell_quote(opt.txhelp) + " " + shell_quote(cmd) + " /?";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         fail("cannot run " + command);

@@ -6,6 +6,7 @@
 # program as the built TxHelp prints it, and the licence. The version is the help
 # program's in commands/programs.list, the one its banner names.
 set -eu
+unset TX_TEXT  # README.TXT is DOS text, whatever the caller asked the programs for
 build=$(cd "$1" && pwd)
 dos_dir=$2 windows_dir=$3 demo=$4
 here=$(cd "$(dirname "$0")" && pwd)

@@ -18,6 +18,13 @@
 namespace e2e {
 namespace {
 
+// The rows say which text they ask for; a request in the caller's environment
+// reaches no program of the tests.
+[[maybe_unused]] const bool kNoTextRequest = [] {
+    unsetenv("TX_TEXT");
+    return true;
+}();
+
 std::string scratch_dir() {
     static std::atomic<int> counter{0};
     std::string base = TX_SCRATCH_DIR;
