@@ -12,6 +12,10 @@
 #             (FUZZ_JOBS processes at a time); new inputs go to build-fuzz/corpus/,
 #             crashes to build-fuzz/crashes/ (copy one into fuzz/crashes/<harness>/
 #             and make test replays it from then on)
+# make readme         write the README's size and performance tables from the build
+#                     (make, make dos, make windows) and from bench/RESULTS.md
+# make test-docs      the README's tables are those of the build and the bench (part
+#                     of make test)
 # make windows        cross-build the Windows programs into build/windows/
 # make test-windows   run the tables and batch-file tests under wine's cmd
 # make demo-windows   run examples/DEMO.BAT under wine's cmd
@@ -29,22 +33,22 @@ TX_NEED = tx_root=$(CURDIR) && . "$$tx_root/scripts/common.sh" && tx_need
 # The DOS images the DOS run of the tables reads.
 DOS_BIN ?= build/dos
 
-.PHONY: all shells test test-normal test-asan test-dos dos dosbox demo bench fuzz clean windows test-windows demo-windows
+.PHONY: all shells test test-normal test-asan test-dos dos dosbox demo bench fuzz clean windows test-windows demo-windows readme test-docs
 
 all:
 	@$(TX_NEED) make cmake:cmake
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build -j $(JOBS)
 
-test: test-normal test-asan test-dos test-windows
+test: test-normal test-asan test-dos test-windows test-docs
 
 test-normal: all shells
-	cd build && ctest --output-on-failure -j $(JOBS) -LE 'dos|windows'
+	cd build && ctest --output-on-failure -j $(JOBS) -LE 'dos|windows|docs'
 
 test-asan:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTX_SANITIZE=ON >/dev/null
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE 'dos|windows'
+	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE 'dos|windows|docs'
 
 # The tables and the DOS-only batch files inside DOSBox, one start per table.
 test-dos: dos dosbox all
@@ -61,6 +65,13 @@ shells:
 
 demo: all
 	sh examples/demo.sh build/bin
+
+# The README's generated tables read the three builds; the sessions run the Linux one.
+readme: all dos windows
+	sh tools/readme.sh write README.md build/bin $(DOS_BIN) build/windows bench/RESULTS.md
+
+test-docs: all dos windows
+	cd build && TX_DOS_BIN_DIR=$(abspath $(DOS_BIN)) ctest --output-on-failure -j $(JOBS) -L docs
 
 include packaging/packaging.mk
 
