@@ -2,7 +2,7 @@
 // description from what the built TxHelp prints, so that the page and the help
 // screen always say the same. A host build tool; it is not part of the programs.
 //
-//   mkman TXHELP TEMPLATE OUTPUT DATE PROGRAMS
+//   mkman TXHELP TEMPLATE OUTPUT DATE PROGRAMS BINDIR
 //
 // PROGRAMS is the list of the suite's programs, separated by ';' (for SEE ALSO).
 // The template is roff, with directives on lines of their own:
@@ -10,7 +10,9 @@
 //   @description CMD   the description block of CMD
 //   @include FILE      FILE (beside the template) copied in, directives processed
 //   @seealso CMD       every program of PROGRAMS except CMD, as cross references
-// and the words @DATE@ and @VERSION@ (the version TxHelp's banner names) anywhere
+// and the words @DATE@, @VERSION@ (the version TxHelp's banner names) and @BINDIR@
+// (the directory of the programs and txassign.sh, where the page is for: the build's,
+// or the installation's, for which the install step writes the page again) anywhere
 // in a line.
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +25,7 @@
 namespace {
 
 struct Options {
-    std::string txhelp, date, version;
+    std::string txhelp, date, version, bindir;
     std::vector<std::string> programs;
 };
 
@@ -205,8 +207,8 @@ std::string banner_version(const Options& opt) {
 }
 
 std::string substitute(std::string line, const Options& opt) {
-    const std::pair<std::string, std::string> words[] = {{"@DATE@", opt.date},
-                                                         {"@VERSION@", opt.version}};
+    const std::pair<std::string, std::string> words[] = {
+        {"@DATE@", opt.date}, {"@VERSION@", opt.version}, {"@BINDIR@", opt.bindir}};
     for (const auto& [word, value] : words) {
         for (size_t at; (at = line.find(word)) != std::string::npos;)
             line.replace(at, word.size(), value);
@@ -256,13 +258,22 @@ void expand(std::ostream& out, const std::string& path, const std::string& dir,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6)
-        fail("usage: mkman TXHELP TEMPLATE OUTPUT DATE PROGRAMS");
+    if (argc != 7)
+        fail("usage: mkman TXHELP TEMPLATE OUTPUT DATE PROGRAMS BINDIR");
     Options opt;
     opt.txhelp = argv[1];
     std::string templ = argv[2], output = argv[3];
     opt.date = argv[4];
     opt.version = banner_version(opt);
+    // A path as roff text: a backslash and a minus sign are escaped.
+    for (char c : std::string(argv[6])) {
+        if (c == '\\')
+            opt.bindir += "\\e";
+        else if (c == '-')
+            opt.bindir += "\\-";
+        else
+            opt.bindir += c;
+    }
     std::istringstream list(argv[5]);
     for (std::string p; std::getline(list, p, ';');)
         if (!p.empty())

@@ -39,6 +39,8 @@ grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
     grep -q '^License: Expat$' "$copyright" || fail "the copyright file names no licence in the machine-readable format"
 grep -q "exec '/usr/bin/TxAssign' " "$bin/txassign.sh" || fail "txassign.sh does not run /usr/bin/TxAssign"
 [ "$(readlink "$man1/txassign.sh.1.gz")" = TxAssign.1.gz ] || fail "txassign.sh.1.gz is not a link to TxAssign.1.gz"
+gzip -dc "$man1/TxAssign.1.gz" | grep -q '^\$ \. /usr/bin/txassign\.sh$' ||
+    fail "TxAssign.1.gz does not source /usr/bin/txassign.sh in its example"
 
 # A program runs from the unpacked tree, and a wrong call finds TxHelp beside it.
 out=$(printf '2026-12-22 report\r\n' | "$bin/TxWindow" 6 2 | od -An -c | tr -s ' ')

@@ -220,6 +220,30 @@ TEST(DosBatch, JudgeCodesReadWithIfErrorlevel) {
     discard_drive(drive);
 }
 
+TEST(DosBatch, PercentSignsInBatchFiles) {
+    TX_DOS_ONLY();
+    // The batch file's own % rules, before the program sees its command line: %% gives
+    // one %, a lone % is dropped, %1 is its first parameter (none here) and %NAME% a
+    // variable.
+    std::string drive = run_scenario("percent",
+                                     {
+                                         "set TXV=v",
+                                         "TXPUT 1 \"50%%\" < IN.TXT > P1.OUT",
+                                         "TXPUT 1 \"50%\" < IN.TXT > P2.OUT",
+                                         "TXPUT 1 \"[%1]\" < IN.TXT > P3.OUT",
+                                         "TXPUT 1 \"[%TXV%]\" < IN.TXT > P4.OUT",
+                                         "TXPUT 1 \"$25\" < IN.TXT > P5.OUT",
+                                     },
+                                     {{"IN.TXT", "x\r\n"}});
+    ASSERT_FALSE(drive.empty());
+    expect_file(drive, "P1.OUT", "50%x\r\n");
+    expect_file(drive, "P2.OUT", "50x\r\n");
+    expect_file(drive, "P3.OUT", "[]x\r\n");
+    expect_file(drive, "P4.OUT", "[v]x\r\n");
+    expect_file(drive, "P5.OUT", "%x\r\n");
+    discard_drive(drive);
+}
+
 TEST(DosBatch, WrongCallHandsOverToTheHelpProgram) {
     TX_DOS_ONLY();
     std::string drive = run_scenario("help",

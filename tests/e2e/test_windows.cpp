@@ -267,6 +267,28 @@ TEST(WindowsBatch, JudgeResultInErrorlevel) {
     EXPECT_EQ(r.file("result.txt"), "2\r\nsome held\r\nall held\r\nnone held\r\n1\r\n");
 }
 
+TEST(WindowsBatch, PercentSignsInBatchFiles) {
+    TX_WINDOWS_ONLY();
+    BatchRun r = run_batch(
+        {
+            // The batch file's own % rules, before the program sees its command line:
+            // %% gives one %, a lone % is dropped, %1 is its first parameter (none
+            // here) and %NAME% a variable.
+            "set TXV=v",
+            "TxPut 1 \"50%%\" < IN.TXT > P1.OUT",
+            "TxPut 1 \"50%\" < IN.TXT > P2.OUT",
+            "TxPut 1 \"[%1]\" < IN.TXT > P3.OUT",
+            "TxPut 1 \"[%TXV%]\" < IN.TXT > P4.OUT",
+            "TxPut 1 \"$25\" < IN.TXT > P5.OUT",
+        },
+        {{"IN.TXT", "x\r\n"}});
+    EXPECT_EQ(r.file("P1.OUT"), "50%x\r\n");
+    EXPECT_EQ(r.file("P2.OUT"), "50x\r\n");
+    EXPECT_EQ(r.file("P3.OUT"), "[]x\r\n");
+    EXPECT_EQ(r.file("P4.OUT"), "[v]x\r\n");
+    EXPECT_EQ(r.file("P5.OUT"), "%x\r\n");
+}
+
 TEST(WindowsBatch, PipesAndTheErrorStream) {
     TX_WINDOWS_ONLY();
     BatchRun r = run_batch(
