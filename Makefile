@@ -14,8 +14,9 @@
 #             and make test replays it from then on)
 # make readme         write the README's size and performance tables from the build
 #                     (make, make dos, make windows) and from bench/RESULTS.md
-# make test-docs      the README's tables are those of the build and the bench (part
-#                     of make test)
+# make test-docs      the README's tables are those, and every shell session of the
+#                     README and of the manual pages prints what they show (part of
+#                     make test)
 # make windows        cross-build the Windows programs into build/windows/
 # make test-windows   run the tables and batch-file tests under wine's cmd
 # make demo-windows   run examples/DEMO.BAT under wine's cmd
