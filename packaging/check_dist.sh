@@ -3,8 +3,8 @@
 # each unpacked into a scratch directory: the DOS one holds every program and DOS
 # text under 8.3 names, and a program runs from it in DOSBox (headless); the
 # Windows one holds every program, and a program runs from it under wine's cmd,
-# with a wine prefix of this check's own. In both a wrong call finds the help
-# program beside it.
+# in the wine prefix that the Windows tests use too (BUILD_DIR/wine-prefix). In both
+# a wrong call finds the help program beside it.
 set -eu
 build=$(cd "$1" && pwd)
 tx_root=$(cd "$(dirname "$0")/.." && pwd)
@@ -83,7 +83,7 @@ dos_text "$dir/README.TXT"
 dos_text "$dir/DEMO.BAT"
 licensed "$dir/README.TXT"
 job "$dir"
-export WINEPREFIX="$scratch/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
@@ -91,7 +91,6 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 (cd "$dir" && timeout -k 5 60 wine cmd /c T.BAT >"$scratch/wine.log" 2>&1) ||
     fail "wine cmd failed or was stopped (see $scratch/wine.log)"
-wineserver -k 2>/dev/null || true
 results "$dir" Windows
 
 [ $status = 0 ] && echo "archives of $version checked: DOS under DOSBox, Windows under wine"
