@@ -1,8 +1,11 @@
 #!/bin/sh
 # check_dist.sh BUILD_DIR: the archives that make dist wrote into BUILD_DIR/dist/,
-# each unpacked into a scratch directory: the DOS one holds every program and DOS
-# text under 8.3 names, and a program runs from it in DOSBox (headless); the
-# Windows one holds every program, and a program runs from it under wine's cmd,
+# each unpacked into a scratch directory: the DOS one holds, in the layout of DOS
+# distributions, APPINFO\TXTOOLS.LSM, every program in BIN\ and DOC\TXTOOLS\ with
+# README.TXT and DEMO.BAT, all DOS text under 8.3 names; a program runs from BIN\ in
+# DOSBox (headless), and so does DEMO.BAT, which writes what it writes beside the
+# programs of the build; the Windows one holds every program, and a program runs
+# from it under wine's cmd,
 # in the wine prefix that the Windows tests use too (BUILD_DIR/wine-prefix). In both
 # a wrong call finds the help program beside it.
 set -eu
@@ -33,13 +36,15 @@ dos_text() {
 
 # README.TXT ends with the licence, LICENSE of the source tree in DOS text.
 licensed() {
-    tr -d '\r' < "$1" | tail -n "$(wc -l < LICENSE)" | cmp -s - LICENSE || fail "$1 does not end with LICENSE"
+    tr -d '\r' < "$1" | tail -n "$(wc -l < "$tx_root/LICENSE")" | cmp -s - "$tx_root/LICENSE" || fail "$1 does not end with LICENSE"
 }
 
-# The same small job on both systems: a filter on a file, and a wrong call.
+# The same small job on both systems, in the folder of the programs (DIR, or DIR\BIN
+# with the DOS layout): a filter on a file, and a wrong call.
 job() {
     printf '2026-12-22 report\r\n' > "$1/IN.TXT"
-    printf '@ECHO OFF\r\nTXWINDOW 6 2 < IN.TXT > OUT.TXT\r\nTXOMIT > HELP.TXT\r\nECHO done> DONE.TXT\r\n' > "$1/T.BAT"
+    printf '@ECHO OFF\r\n%bTXWINDOW 6 2 < IN.TXT > OUT.TXT\r\nTXOMIT > HELP.TXT\r\nECHO done> DONE.TXT\r\n' \
+        "${2:+CD $2\r\n}" > "$1/T.BAT"
 }
 results() {
     [ -f "$1/DONE.TXT" ] || { fail "$2: the batch file did not finish"; return; }
@@ -57,21 +62,44 @@ listing() {
 # DOS.
 dir="$scratch/dos"
 unpack "$build/dist/txtools-dos-$version.zip" "$dir"
-names=$(cd "$dir" && LC_ALL=C ls | tr '\n' ' ')
-expected=$({ printf 'DEMO.BAT\nREADME.TXT\n'; tx_programs | tr a-z A-Z | sed 's/$/.EXE/'; } | listing)
+names=$(cd "$dir" && find . -mindepth 1 | sed 's|^\./||' | listing)
+dos_programs=$(tx_programs | tr a-z A-Z)
+expected=$({ printf 'APPINFO\nAPPINFO/TXTOOLS.LSM\nBIN\nDOC\nDOC/TXTOOLS\nDOC/TXTOOLS/DEMO.BAT\n'
+             printf 'DOC/TXTOOLS/README.TXT\n'; for p in $dos_programs; do printf 'BIN/%s.EXE\n' "$p"; done; } | listing)
 [ "$names" = "$expected" ] || fail "DOS archive holds: $names"
-for f in "$dir"/*; do
-    case ${f##*/} in
-        *.EXE) [ "$(head -c 2 "$f")" = MZ ] || fail "$f is no DOS program" ;;
-        *) dos_text "$f" ;;
-    esac
+for f in "$dir"/BIN/*; do
+    [ "$(head -c 2 "$f")" = MZ ] || fail "$f is no DOS program"
 done
-grep -q '^  TxSwap   <SearchStr|FileName1> <ReplaceStr|FileName2> \[IGNORECASE|/I\]' "$dir/README.TXT" ||
+for f in "$dir"/APPINFO/TXTOOLS.LSM "$dir"/DOC/TXTOOLS/*; do dos_text "$f"; done
+lsm="$dir/APPINFO/TXTOOLS.LSM"
+[ "$(head -n 1 "$lsm")" = "$(printf 'Begin3\r')" ] && [ "$(tail -n 1 "$lsm")" = "$(printf 'End\r')" ] ||
+    fail "$lsm is not one Begin3 ... End entry"
+for field in "Title:          Tx batch text tools" "Version:        $version" "Copying-policy: MIT" \
+    "Platforms:      DOS (386 or later)"; do
+    grep -qxF "$field$(printf '\r')" "$lsm" || fail "$lsm lacks: $field"
+done
+for field in Entered-date Description Keywords Author Maintained-by; do
+    grep -q "^$field: *[^ ]" "$lsm" || fail "$lsm lacks its $field"
+done
+grep -q '^  TxSwap   <SearchStr|FileName1> <ReplaceStr|FileName2> \[IGNORECASE|/I\]' "$dir/DOC/TXTOOLS/README.TXT" ||
     fail "README.TXT lacks the syntax of TxSwap"
-licensed "$dir/README.TXT"
-job "$dir"
+licensed "$dir/DOC/TXTOOLS/README.TXT"
+job "$dir/BIN" BIN
+mv "$dir/BIN/T.BAT" "$dir/T.BAT"
 sh "$tx_root/platform/dos/dosbox.sh" "$dir" T.BAT 60 || fail "DOSBox failed or was stopped (see $dir/DOSBOX.LOG)"
-results "$dir" DOS
+results "$dir/BIN" DOS
+# The demo run from BIN\ writes there what it writes beside the programs of the build.
+reference="$scratch/demo"
+rm -rf "$reference"
+mkdir -p "$reference"
+for p in $dos_programs; do cp "$dir/BIN/$p.EXE" "$reference/"; done
+cp "$dir/DOC/TXTOOLS/DEMO.BAT" "$reference/DEMO.BAT"
+sh "$tx_root/platform/dos/dosbox.sh" "$reference" DEMO.BAT 60 || fail "DOSBox failed on the demo beside the programs"
+printf '@ECHO OFF\r\nCD BIN\r\nCALL ..\\DOC\\TXTOOLS\\DEMO.BAT\r\nCD ..\r\nECHO done> DEMO.END\r\n' > "$dir/D.BAT"
+sh "$tx_root/platform/dos/dosbox.sh" "$dir" D.BAT 60 || fail "DOSBox failed or was stopped on the demo"
+[ -f "$dir/DEMO.END" ] || fail "the demo from BIN\\ did not finish"
+cmp -s "$dir/BIN/DEMO.OUT" "$reference/DEMO.OUT" && [ -s "$reference/DEMO.OUT" ] ||
+    fail "DEMO.BAT from BIN\\ wrote another DEMO.OUT than beside the programs"
 
 # Windows.
 dir="$scratch/windows"

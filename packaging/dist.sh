@@ -1,10 +1,14 @@
 #!/bin/sh
 # dist.sh BUILD_DIR DOS_DIR WINDOWS_DIR DEMO_BAT: writes into BUILD_DIR/dist/
-#   txtools-dos-<version>.zip      the DOS programs, README.TXT, DEMO.BAT
+#   txtools-dos-<version>.zip      in the layout DOS distributions install a package
+#                                  in: APPINFO\TXTOOLS.LSM (the package description),
+#                                  BIN\ (the DOS programs) and DOC\TXTOOLS\ (README.TXT,
+#                                  DEMO.BAT)
 #   txtools-windows-<version>.zip  the Windows programs, README.TXT, DEMO.BAT
 # README.TXT is DOS text: the introduction of this folder, the syntax of every
 # program as the built TxHelp prints it, and the licence. The version is the help
-# program's in commands/programs.list, the one its banner names.
+# program's in commands/programs.list, the one its banner names. The package
+# description names TX_MAINTAINER as its maintainer, as the Debian package does.
 set -eu
 unset TX_TEXT  # README.TXT is DOS text, whatever the caller asked the programs for
 build=$(cd "$1" && pwd)
@@ -13,6 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
 tx_root=$source_dir
 . "$tx_root/scripts/common.sh"
+maintainer=${TX_MAINTAINER:-"Tx batch tools maintainers <maintainers@tx-batch-tools.invalid>"}
 
 tx_need "make dist" zip:zip
 
@@ -43,11 +48,32 @@ readme() {
     dos_text "$source_dir/LICENSE"
 }
 
-# zip_folder DIR ZIP: the files of DIR, stored without paths, dated like the source.
+# zip_folder DIR ZIP: the folders and files of DIR with their paths in it, dated like
+# the source.
 zip_folder() {
-    find "$1" -type f -exec touch -d "@$epoch" {} +
+    find "$1" -exec touch -d "@$epoch" {} +
     rm -f "$2"
-    (cd "$1" && LC_ALL=C ls | TZ=UTC zip -X -q -@ "$2")
+    (cd "$1" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort | TZ=UTC zip -X -q -@ "$2")
+}
+
+# The package description (a Linux Software Map entry, as DOS distributions keep it).
+lsm() {
+    {
+        printf 'Begin3\n'
+        printf 'Title:          Tx batch text tools\n'
+        printf 'Version:        %s\n' "$version"
+        printf 'Entered-date:   %s\n' "$(date -u -d "@$epoch" +%Y-%m-%d)"
+        printf 'Description:    Text filters, a value prompt and help for batch files\n'
+        printf 'Summary:        Filters that cut, pad, search, replace, compare and edit the\n'
+        printf '                lines of text redirected through them; TXASSIGN asks for a\n'
+        printf '                value and stores it in a variable of the batch file.\n'
+        printf 'Keywords:       batch, text, filter, string, environment, prompt\n'
+        printf 'Author:         the authors of the Tx batch text tools\n'
+        printf 'Maintained-by:  %s\n' "$maintainer"
+        printf 'Platforms:      DOS (386 or later)\n'
+        printf 'Copying-policy: MIT\n'
+        printf 'End\n'
+    } | dos_text
 }
 
 dist="$build/dist"
@@ -55,14 +81,15 @@ mkdir -p "$dist"
 
 stage="$dist/dos"
 rm -rf "$stage"
-mkdir -p "$stage"
+mkdir -p "$stage/APPINFO" "$stage/BIN" "$stage/DOC/TXTOOLS"
 for program in $programs; do
     name=$(printf '%s' "$program" | tr a-z A-Z).EXE
     [ -f "$dos_dir/$name" ] || { echo "dist.sh: no $dos_dir/$name (make dos)" >&2; exit 1; }
-    cp "$dos_dir/$name" "$stage/$name"
+    cp "$dos_dir/$name" "$stage/BIN/$name"
 done
-readme README-dos.txt > "$stage/README.TXT"
-dos_text "$demo" > "$stage/DEMO.BAT"
+lsm > "$stage/APPINFO/TXTOOLS.LSM"
+readme README-dos.txt > "$stage/DOC/TXTOOLS/README.TXT"
+dos_text "$demo" > "$stage/DOC/TXTOOLS/DEMO.BAT"
 zip_folder "$stage" "$dist/txtools-dos-$version.zip"
 
 stage="$dist/windows"
