@@ -42,7 +42,7 @@ void set_line_format(const LineFormat& format) { g_line_format = format; }
 
 void library_startup(int argc, char** argv) {
     plat::take_arguments(argc, argv);
-    if (plat::unix_text_requested()) set_line_format(kUnixText);
+    if (plat::kUnixTextOnRequest && plat::unix_text_requested()) set_line_format(kUnixText);
     g_raw_tail.len = static_cast<unsigned char>(plat::raw_command_tail(g_raw_tail.ch, kTextMax));
     g_command_tail = strip_trailing(strip_trailing(g_raw_tail, '\t'), ' ');
 }
