@@ -15,7 +15,9 @@
 set -eu
 [ $# = 6 ] || { echo "usage: readme.sh write|check README BIN DOS WINDOWS RESULTS" >&2; exit 2; }
 mode=$1 readme=$2 bin=$3 dos=$4 windows=$5 results=$6
-programs="TxOmit TxWindow TxPut TxRetain TxSwap TxJudge TxField TxWipe TxTile TxAssign TxHelp"
+tx_root=$(cd "$(dirname "$0")/.." && pwd)
+. "$tx_root/scripts/common.sh"
+programs=$(tx_programs)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
