@@ -9,4 +9,7 @@ constexpr unsigned long kStreamBuffer = 64 * 1024;
 // Room for a program's own path and the help program's path made from it.
 constexpr unsigned long kPathMax = 4096;
 
+// Unix text on request: TX_TEXT=unix in the environment (platform_linux.cpp).
+constexpr bool kUnixTextOnRequest = true;
+
 }  // namespace plat

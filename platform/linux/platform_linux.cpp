@@ -225,4 +225,18 @@ void exit_process(int code) {
     sys::exit(code);
 }
 
+// The first TX_TEXT entry of the environment decides, as getenv would find it.
+bool unix_text_requested() {
+    static constexpr char kName[] = "TX_TEXT=";
+    for (char** e = sys::environment; e != nullptr && *e != nullptr; ++e) {
+        const char* v = *e;
+        unsigned i = 0;
+        while (kName[i] != 0 && v[i] == kName[i]) ++i;
+        if (kName[i] != 0) continue;
+        v += i;
+        return v[0] == 'u' && v[1] == 'n' && v[2] == 'i' && v[3] == 'x' && v[4] == 0;
+    }
+    return false;
+}
+
 }  // namespace plat
