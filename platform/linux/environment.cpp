@@ -5,20 +5,12 @@
 // TXASSIGN_RESULT_FILE for the program alone, and sources the file once the program
 // has ended. The area the program works on is its own inherited environment, the
 // caller's exported variables, without that one entry. Every publish appends, for
-// each variable whose value changed, an assignment in shell syntax, tried first in a
-// subshell, since a shell ends at an assignment to a read-only variable:
-//
-//   if (ANSWER=) 2>/dev/null; then ANSWER='it'\''s $5; `no` commands'; else
-//   printf '%s\n' 'TxAssign: ANSWER is read-only; its value was not changed.' >&2;
-//   set -- "$1" "$2" refused; fi
-//
-// (one line in the file). The value is single-quoted, so that no byte of it can do
-// more than be stored, and a name that is not a valid shell name is never written.
-// A refused assignment adds a word to the positional parameters of the function that
-// sources the file, which then returns a failure. A signal that ends the
+// each variable whose value changed, an assignment in shell syntax
+// (platform/common/shell_script.h). A signal that ends the
 // program (Ctrl-C at a prompt) removes the file first: the shell that runs the script
 // usually ends at the same signal and could not remove it any more.
 #include "platform/common/entries.h"
+#include "platform/common/shell_script.h"
 #include "platform/linux/syscalls.h"
 #include "platform/platform.h"
 
@@ -99,58 +91,6 @@ int open_result_file(const char* path) {
     return static_cast<int>(fd);
 }
 
-bool is_shell_name(const unsigned char* p, unsigned n) {
-    if (n == 0) return false;
-    for (unsigned k = 0; k < n; ++k) {
-        unsigned char c = p[k];
-        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-        if (!letter && !(k > 0 && c >= '0' && c <= '9')) return false;
-    }
-    return true;
-}
-
-// Collects the assignments of one publish and writes them out in pieces.
-struct Script {
-    unsigned char buf[4096];
-    unsigned long fill = 0;
-    bool failed = false;
-
-    void flush() {
-        if (fill > 0 && !failed && !plat::write(g_result_fd, buf, fill)) failed = true;
-        fill = 0;
-    }
-    void put(unsigned char c) {
-        if (fill == sizeof buf) flush();
-        buf[fill++] = c;
-    }
-    void put(const char* s) {
-        while (*s != 0) put(static_cast<unsigned char>(*s++));
-    }
-    void put(const unsigned char* s, unsigned n) {
-        for (unsigned k = 0; k < n; ++k) put(s[k]);
-    }
-    // NAME='value' when the shell lets NAME be set, a quote inside the value written
-    // as '\''; otherwise a line on the error stream and the word "refused".
-    void assignment(const unsigned char* name, unsigned name_len, const unsigned char* value,
-                    unsigned value_len) {
-        put("if (");
-        put(name, name_len);
-        put("=) 2>/dev/null; then ");
-        put(name, name_len);
-        put("='");
-        for (unsigned k = 0; k < value_len; ++k) {
-            if (value[k] == '\'') {
-                put("'\\''");
-            } else {
-                put(value[k]);
-            }
-        }
-        put("'; else printf '%s\\n' 'TxAssign: ");
-        put(name, name_len);
-        put(" is read-only; its value was not changed.' >&2; set -- \"$1\" \"$2\" refused; fi\n");
-    }
-};
-
 }  // namespace
 
 bool open_caller_environment(unsigned char** area, unsigned* size) {
@@ -189,7 +129,7 @@ unsigned long caller_variable_name(unsigned long, const unsigned char* name, uns
 // A value whose bytes read as before is the same value: stored is not needed.
 bool publish_caller_environment(const unsigned char* area, unsigned size, unsigned) {
     if (g_result_fd < 0 || size != g_size) return false;
-    Script script;
+    ShellScript script(g_result_fd);
     walk_entries(
         area, g_published, size, [&](unsigned i, unsigned, unsigned now, unsigned, bool changed) {
             unsigned name_len = 0;

@@ -153,9 +153,10 @@ const std::string kShow = "printf '[%s]\\n' ";
 
 // What the program writes into the result file for one stored value.
 std::string guarded_assignment(const std::string& name, const std::string& quoted) {
-    return "if (" + name + "=) 2>/dev/null; then " + name + "=" + quoted +
-           "; else printf '%s\\n' 'TxAssign: " + name +
-           " is read-only; its value was not changed.' >&2; set -- \"$1\" \"$2\" refused; fi\n";
+    return "if (" + name + "=1+1; [ \"$" + name + "\" = 1+1 ]) 2>/dev/null; then " + name + "=" +
+           quoted + "; else printf '%s\\n' 'TxAssign: " + name +
+           " is read-only or takes numbers only; its value was not changed.' >&2; "
+           "set -- \"$1\" \"$2\" refused; fi\n";
 }
 const std::string kQuoteName = "'\"Name? \"'";  // the double quotes reach the program
 
@@ -418,7 +419,8 @@ TEST(AssignScript, ExitCodes) {
 // that are not installed are skipped; the test names the ones it ran.
 TEST(AssignScript, ReadOnlyVariableInEveryShell) {
     TX_LINUX_ONLY();
-    const std::string refused = "TxAssign: V is read-only; its value was not changed.\n";
+    const std::string refused =
+        "TxAssign: V is read-only or takes numbers only; its value was not changed.\n";
     const std::vector<Script> rows = {
         {"refused_and_the_script_goes_on", 0,
          "V=old W=xxx; export V W; readonly V\nTxAssign Q v || echo \"rc=$?\"\nTxAssign R W\n" +
@@ -428,7 +430,7 @@ TEST(AssignScript, ReadOnlyVariableInEveryShell) {
          "A1=xx A2=xx A3=xx; export A1 A2 A3; readonly A2\nTxAssign Q a 3 || echo \"rc=$?\"\n" +
              kShow + "\"$A1\" \"$A2\" \"$A3\"\n",
          "1\r\n2\r\n3\r\n", "Q1\r\nQ2\r\nQ3\r\nrc=8\n[1]\n[xx]\n[3]\n",
-         "TxAssign: A2 is read-only; its value was not changed.\n"},
+         "TxAssign: A2 is read-only or takes numbers only; its value was not changed.\n"},
         {"a_strict_script_ends_at_the_return", 8,
          "V=old; export V; readonly V\nTxAssign Q V\necho not reached\n", "new\r\n", "Qnew\r\n",
          refused},
@@ -455,6 +457,34 @@ TEST(AssignScript, ReadOnlyVariableInEveryShell) {
     std::printf("[ shells   ] ran in:%s%s%s\n", ran.c_str(),
                 absent.empty() ? "" : "; not installed:", absent.c_str());
     RecordProperty("shells_run", ran);
+}
+
+// A variable that takes numbers only would evaluate the stored text as arithmetic,
+// which can run a command in bash: such a variable keeps its value as a read-only one
+// does, and nothing of the typed text runs.
+TEST(AssignScript, NumbersOnlyVariableRunsNothing) {
+    TX_LINUX_ONLY();
+    const Script row{
+        "refused_and_nothing_run",
+        0,
+        "typeset -i V; V=1000000000; export V\nTxAssign Q V || echo \"rc=$?\"\n" + kShow +
+            "\"$V\"\n[ -e r ] && echo ran\n:\n",
+        "a[$(:>r)]\r\n",
+        "Qa[$(:>r)]\r\nrc=8\n[1000000000]\n",
+        "TxAssign: V is read-only or takes numbers only; its value was not changed.\n"};
+    std::string ran;
+    for (const char* shell : {"bash", "zsh", "mksh"}) {
+        if (std::system(("command -v " + std::string(shell) + " >/dev/null 2>&1").c_str()) != 0)
+            continue;
+        ran += std::string(" ") + shell;
+        ShellResult r = run_script(shell, row);
+        EXPECT_EQ(r.status, row.status) << shell;
+        EXPECT_EQ(r.out, row.out) << shell;
+        EXPECT_EQ(r.err, row.err) << shell;
+        EXPECT_EQ(r.leftovers, "") << shell << ": temporary files left";
+    }
+    if (ran.empty()) GTEST_SKIP() << "none of bash, zsh and mksh is installed";
+    std::printf("[ shells   ] ran in:%s\n", ran.c_str());
 }
 
 // ---- On a terminal ------------------------------------------------------------------
