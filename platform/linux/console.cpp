@@ -7,16 +7,12 @@
 // return. The terminal's settings are restored on every way out: the normal end, and
 // Ctrl-C, Ctrl-\, a hang-up or a termination request, after which the signal takes
 // its usual course.
+#include "platform/common/line_editor.h"
 #include "platform/linux/syscalls.h"
 #include "platform/platform.h"
 
 namespace plat {
 namespace {
-
-constexpr unsigned char kBell = 7;
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kEscape = 27;
-constexpr unsigned char kDelete = 127;
 
 constexpr int kSignals[] = {sys::kSIGINT, sys::kSIGQUIT, sys::kSIGHUP, sys::kSIGTERM};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
@@ -65,20 +61,10 @@ void release_signals() {
     }
 }
 
-void echo(const char* s, unsigned long n) {
-    plat::write(kStdout, s, n);
-}
-void bell() {
-    echo(reinterpret_cast<const char*>(&kBell), 1);
-}
-
-// One key from the terminal; false at its end or on a failure.
-bool next_byte(unsigned char* c) {
-    return plat::read(kStdin, c, 1) == 1;
-}
+}  // namespace
 
 // True when a byte follows within a moment, as the rest of an escape sequence does.
-bool byte_follows() {
+bool console_byte_follows() {
     sys::PollFd p = {kStdin, sys::kPOLLIN, 0};
     long r;
     do {
@@ -87,81 +73,9 @@ bool byte_follows() {
     return r > 0;
 }
 
-// Skips the rest of the sequence that a cursor or function key sends after ESC.
-void skip_escape_sequence() {
-    unsigned char c;
-    if (!byte_follows() || !next_byte(&c)) return;
-    if (c == 'O') {
-        if (byte_follows()) next_byte(&c);
-        return;
-    }
-    if (c != '[') return;
-    while (byte_follows() && next_byte(&c)) {
-        if (c >= 0x40 && c <= 0x7E) return;  // the final byte of a control sequence
-    }
-}
-
-// Bytes of the UTF-8 sequence that starts with c (1 for every other byte).
-unsigned sequence_length(unsigned char c) {
-    if (c >= 0xF0 && c <= 0xF7) return 4;
-    if (c >= 0xE0) return c <= 0xEF ? 3 : 1;
-    if (c >= 0xC0) return 2;
-    return 1;
-}
-
-bool is_continuation(unsigned char c) {
-    return c >= 0x80 && c <= 0xBF;
-}
-
-unsigned long edit_line(unsigned char* buf, unsigned long max) {
-    unsigned long n = 0;
-    unsigned refused_tail = 0;  // continuation bytes of a refused character still to come
-    unsigned char c;
-    while (next_byte(&c)) {
-        if (refused_tail > 0 && is_continuation(c)) {
-            --refused_tail;
-            continue;
-        }
-        refused_tail = 0;
-        if (c == '\r' || c == '\n') {
-            echo("\r", 1);
-            break;
-        }
-        if (c == kBackspace || c == kDelete) {
-            if (n == 0) continue;
-            // One character on the screen: a whole UTF-8 sequence.
-            do {
-                --n;
-            } while (n > 0 && is_continuation(buf[n]));
-            echo("\b \b", 3);
-            continue;
-        }
-        if (c == kEscape) {
-            skip_escape_sequence();
-            bell();
-            continue;
-        }
-        if (c < 32) {
-            bell();
-            continue;
-        }
-        unsigned need = is_continuation(c) ? 1 : sequence_length(c);
-        if (n + need > max) {
-            bell();
-            refused_tail = need - 1;
-            continue;
-        }
-        buf[n++] = c;
-        echo(reinterpret_cast<const char*>(&c), 1);
-    }
-    return n;
-}
-
-}  // namespace
-
 unsigned long read_console_line(unsigned char* buf, unsigned long max) {
     if (sys::call3(sys::kIoctl, kStdin, sys::kTCGETS, sys::arg(&g_saved)) != 0) {
-        return edit_line(buf, max);
+        return editor::edit_line(buf, max);
     }
     sys::Termios raw = g_saved;
     raw.lflag &= ~(sys::kICANON | sys::kECHO | sys::kIEXTEN);
@@ -171,7 +85,7 @@ unsigned long read_console_line(unsigned char* buf, unsigned long max) {
     catch_signals();
     g_changed = 1;
     if (!set_modes(raw)) g_changed = 0;
-    unsigned long n = edit_line(buf, max);
+    unsigned long n = editor::edit_line(buf, max);
     restore_terminal();
     release_signals();
     return n;
