@@ -32,12 +32,14 @@ _start:
         cld
         movl    $__stack_top, %esp      # all of ESP: its high half is left over
         xorl    %ebp, %ebp
-        # Memory is not cleared between programs: zero the BSS.
+        # Memory is not cleared between programs: zero the BSS, four bytes a step
+        # (it starts on a multiple of 4; the last step may pass its end into the stack).
         movw    $__bss_start, %di
-        movw    $__bss_end, %cx
+        movw    $__bss_end + 3, %cx
         subw    %di, %cx
-        xorb    %al, %al
-        rep stosb
+        shrw    $2, %cx
+        xorl    %eax, %eax
+        rep stosl
         # Keep only code, data and stack, so that a started program gets the rest.
         movb    $0x4a, %ah
         movw    $__mem_paras, %bx
