@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string same = (b + sought).substr(0, sought.size());
         allow_speed_path_set(count);
         const unsigned e = replace_into(room.get(), ta, ta, T(sought), T(same));
-        allow_speed_paths(kShufflePath | kWideVectorPath);
+        allow_speed_paths(kAllSpeedPaths);
         expect_equal(std::string(reinterpret_cast<char*>(room.get()), e), ref_replace(line, sought, same),
                      "replace_into, same length", input);
     }

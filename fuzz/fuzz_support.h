@@ -30,10 +30,10 @@ struct Bytes {
     std::string rest() { return take(n); }
 };
 
-// Allows the k-th of the sets of speed paths (none, the shuffle, all; k taken modulo 3),
-// so that inputs run the plain code and each speed path.
+// Allows the k-th of the sets of speed paths (none, the 16-byte compares with the
+// shuffle, all; k taken modulo 3), so that inputs run the plain code and each speed path.
 inline void allow_speed_path_set(unsigned k) {
-    constexpr unsigned kSets[] = {0, kShufflePath, kShufflePath | kWideVectorPath};
+    constexpr unsigned kSets[] = {0, kVectorPath | kShufflePath, kAllSpeedPaths};
     allow_speed_paths(kSets[k % 3]);
 }
 

@@ -28,12 +28,27 @@ bool fill_buffer(LineReader& r) {
         return false;
     }
     r.fill = static_cast<unsigned long>(n);
+    // A line end (CR; LF in Unix text) behind the bytes read, in the buffer's room,
+    // ends the plain search for a line's stop: it needs no bound check.
+    r.buf[r.fill] = line_format().line_stop;
     return true;
 }
 
+// Offset of the first byte that ends a line or the input (CR or Ctrl-Z; LF in Unix
+// text) in the buffered bytes from p on, one byte at a time: the line end put behind
+// the buffered bytes ends the search. Both lie below the blank.
+inline unsigned long find_stop_bytewise(const unsigned char* p) {
+    const unsigned char a = line_format().line_stop, b = line_format().input_stop;
+    const unsigned char* q = p;
+    // Most bytes lie above Ctrl-Z: one compare each.
+    while (*q > kCtrlZ || (*q != a && *q != b)) ++q;
+    return static_cast<unsigned long>(q - p);
+}
+
 // Offset of the first byte in p[0..n) that ends a line or the input (CR or Ctrl-Z;
-// LF in Unix text), or n.
+// LF in Unix text), or n; p[0..n) ends the buffered bytes.
 unsigned long find_line_stop(const unsigned char* p, unsigned long n) {
+    if (!have_speed_path(kVectorPath)) return find_stop_bytewise(p);
     const unsigned char a = line_format().line_stop, b = line_format().input_stop;
     unsigned long i = 0;
     for (; i + 16 <= n; i += 16) {
@@ -89,12 +104,15 @@ typedef long long Words4 __attribute__((vector_size(32)));
 }
 #endif
 
-// find_quick_stop on the widest vectors the processor has.
+// find_quick_stop on the widest vectors the processor has, or a byte at a time where
+// it has none; p[0..n) ends the buffered bytes.
 [[gnu::always_inline]] inline unsigned long quick_stop(const unsigned char* p, unsigned long n) {
 #if defined(__GNUC__) && defined(__SSE2__)
     if (have_speed_path(kWideVectorPath)) return find_quick_stop_wide(p, n);
 #endif
-    return find_quick_stop(p, n);
+    if (have_speed_path(kVectorPath)) return find_quick_stop(p, n);
+    const unsigned long stop = find_stop_bytewise(p);
+    return stop < kQuickPart ? stop : kQuickPart;
 }
 
 // Reads the rest of a line whose first byte is in the buffer and does not end the input.

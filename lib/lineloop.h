@@ -32,7 +32,8 @@ struct LineReader {
 };
 
 // The room of a reader's buffer: the stream's bytes and a text's worth behind them,
-// so that a line that lies wholly in the buffer can be copied as one fixed-size block.
+// so that a line that lies wholly in the buffer can be copied as one fixed-size block;
+// the first byte behind the bytes read holds a CR, which ends a search for a line end.
 constexpr unsigned long kReaderRoom = plat::kStreamBuffer + sizeof(Text255);
 // One byte in front of a reader's buffer: the length of a line that starts at its
 // first byte, when the line is shown as a text where it lies.

@@ -42,7 +42,7 @@ bool text_equal(const Text255& a, const char* s) {
 
 unsigned find_char(unsigned char c, const unsigned char* p, unsigned n) {
     unsigned i = 0;
-    for (; i + 16 <= n; i += 16) {
+    for (; i + 16 <= n && have_speed_path(kVectorPath); i += 16) {
         unsigned hits = match_mask16(p + i, c, c);
         if (hits != 0) return i + 1 + lowest_bit(hits);
     }
@@ -74,10 +74,12 @@ unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {
     const unsigned char last = sub.ch[k - 1];
     const unsigned middle = k > 2 ? k - 2 : 0;  // the bytes between the first and the last
     unsigned i = from - 1;
-    // Sixteen starts a step: a start is looked at only where both the first and the last
-    // byte of sub match, read as two blocks k - 1 apart. Both blocks lie within the
-    // text's storage; the starts past the last one are dropped from the mask.
-    for (; i <= last_start && i + k + 15 <= kTextMax; i += 16) {
+    // Sixteen starts a step where there are vectors: a start is looked at only where both
+    // the first and the last byte of sub match, read as two blocks k - 1 apart. Both
+    // blocks lie within the text's storage; the starts past the last one are dropped from
+    // the mask. Elsewhere, and for the rest, one start at a time.
+    const bool blocks = have_speed_path(kVectorPath);
+    for (; blocks && i <= last_start && i + k + 15 <= kTextMax; i += 16) {
         unsigned hits = match_mask16(&text.ch[i], first, first) &
                         match_mask16(&text.ch[i + k - 1], last, last);
         if (last_start - i < 15) hits &= (2u << (last_start - i)) - 1;
@@ -167,7 +169,7 @@ typedef char Bytes32 __attribute__((vector_size(32)));
 }
 
 
-unsigned g_allowed_speed_paths = kShufflePath | kWideVectorPath;
+unsigned g_allowed_speed_paths = kAllSpeedPaths;
 
 struct CpuidLeaf {
     unsigned a, b, c, d;
@@ -179,14 +181,15 @@ CpuidLeaf cpuid(unsigned leaf) {
     return r;
 }
 
-// The speed paths this processor has (kShufflePath: SSSE3, kWideVectorPath: AVX2 with
-// POPCNT, where the system saves the 32-byte registers). It asks as little as it can:
+// The speed paths this processor has (kVectorPath: SSE2, which the compiler targets;
+// kShufflePath: SSSE3; kWideVectorPath: AVX2 with POPCNT, where the system saves the
+// 32-byte registers). It asks as little as it can:
 // in a virtual machine each question costs microseconds, much of the start of a
 // program on one line. The questions are volatile, so that they are asked only here
 // and not at every call of processor_features.
 [[gnu::noinline, gnu::cold]] int ask_processor() {
     const CpuidLeaf basic = cpuid(1);
-    int paths = (basic.c >> 9 & 1) != 0 ? kShufflePath : 0;
+    int paths = kVectorPath | ((basic.c >> 9 & 1) != 0 ? kShufflePath : 0);
     const bool popcnt = (basic.c >> 23 & 1) != 0;
     const bool os_saves_avx = (basic.c >> 27 & 1) != 0 && (basic.c >> 28 & 1) != 0;
     if (popcnt && os_saves_avx) {
@@ -208,14 +211,9 @@ unsigned processor_features() {
 
 }  // namespace
 
-bool have_speed_path(unsigned path) {
 #if defined(__GNUC__) && defined(__SSE2__)
-    return (processor_features() & path) == path;
-#else
-    (void)path;
-    return false;
+bool have_speed_path(unsigned path) { return (processor_features() & path) == path; }
 #endif
-}
 
 void allow_speed_paths(unsigned paths) {
 #if defined(__GNUC__) && defined(__SSE2__)
@@ -339,8 +337,9 @@ void find_each(const Text255& scan, const Text255& sought, Found&& found) {
         }
         return true;
     };
-    if (k > kTextMax - 15) {
-        // A search text this long has few starts: one at a time.
+    if (k > kTextMax - 15 || !have_speed_path(kVectorPath)) {
+        // Without vectors, or for a search text this long, which has few starts: one
+        // start at a time.
         for (unsigned i = 0; i <= last_start; ++i) {
             if (i >= rest && scan.ch[i] == first && compare_block(sought.ch, &scan.ch[i], k) == 0) {
                 if (!found(i)) return;

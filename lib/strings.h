@@ -180,15 +180,25 @@ Text255 remove_char(const Text255& text, unsigned char c);
 // returns how many.
 unsigned remove_char_into(unsigned char* dst, const Text255& text, unsigned char c);
 
-// The processor-specific speed paths of remove_char_into and replace_into, used where
-// the processor has them: the byte shuffle (SSSE3) and 32-byte vectors (AVX2). All are
-// allowed unless a test limits them, to run the plain paths that other processors take;
-// the results are the same.
+// The processor-specific speed paths, used where the processor has them: the byte
+// shuffle (SSSE3) and 32-byte vectors (AVX2) of remove_char_into, replace_into and the
+// line reader, and the 16-byte compares (SSE2) of the searches. All are allowed unless
+// a test limits them, to run the plain paths that other processors take (byte loops,
+// the line's end found behind a sentinel, one start of a search at a time); the results
+// are the same.
 constexpr unsigned kShufflePath = 1;
 constexpr unsigned kWideVectorPath = 2;
+constexpr unsigned kVectorPath = 4;
+constexpr unsigned kAllSpeedPaths = kShufflePath | kWideVectorPath | kVectorPath;
 void allow_speed_paths(unsigned paths);
-// True where the processor has the speed path and it is allowed.
+// True where the processor has the speed path and it is allowed; where the compiler
+// targets no vectors, never, known at compile time so that only the plain paths are
+// built.
+#if defined(__GNUC__) && defined(__SSE2__)
 bool have_speed_path(unsigned path);
+#else
+inline bool have_speed_path(unsigned) { return false; }
+#endif
 
 // line with every occurrence of sought in scan (line itself, or a copy of the same
 // length with its letter case folded) replaced by replace, left to right, written to
