@@ -6,6 +6,7 @@
 #             package and archive checks
 # make demo   build and run examples/demo.sh
 # make bench  compare the filters with the standard tools
+# make bench-dos  time the DOS programs in DOSBox against the least DOS line filter
 # make dos    build the DOS programs into build/dos/ (platform/dos/dos.mk)
 # make demo-dos  run examples/DEMO.BAT in DOSBox
 # make fuzz   build everything with clang and run each fuzz harness FUZZ_SECONDS
@@ -113,3 +114,4 @@ clean:
 	rm -rf build build-asan build-fuzz
 
 include platform/dos/dos.mk
+include bench/dos/bench.mk
