@@ -10,7 +10,7 @@ Text255 g_command_tail;  // without trailing TABs, then trailing blanks
 // The buffer has a text's worth of room behind its end, so that a line can be
 // copied as one fixed-size block, which needs no branch on the line's length.
 constexpr unsigned long kOutSize = plat::kStreamBuffer;
-unsigned char g_out[kOutSize + sizeof(Text255)];
+PLAT_UNCLEARED(out) unsigned char g_out[kOutSize + sizeof(Text255)];
 unsigned long g_out_fill = 0;
 bool g_out_failed = false;
 

@@ -9,7 +9,7 @@ constexpr unsigned char kCr = 13;
 constexpr unsigned char kLf = 10;
 constexpr unsigned char kCtrlZ = 26;
 
-unsigned char g_stdin_buffer[kReaderLead + kReaderRoom];
+PLAT_UNCLEARED(stdin) unsigned char g_stdin_buffer[kReaderLead + kReaderRoom];
 LineReader g_stdin = {plat::kStdin, 0, 0, false, false, false, g_stdin_buffer + kReaderLead, 0};
 
 // Makes sure unread bytes are in the buffer; false at the end or on a failed read.

@@ -15,6 +15,12 @@
 // build puts on the include path: platform/posix/, platform/dos/ or platform/win32/.
 #include "platform_constants.h"
 
+// Put before a buffer that is always written before it is read: on a system whose
+// start-up code clears the program's memory, such a buffer is left out of it.
+#ifndef PLAT_UNCLEARED
+#define PLAT_UNCLEARED(part)
+#endif
+
 namespace plat {
 
 using Handle = int;

@@ -21,6 +21,13 @@ SECTIONS
     __image_end = .;
     .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
     .got : { *(.got .got.plt) }
+    /* Buffers that are written before they are read, which crt0 does not clear: those
+       marked PLAT_UNCLEARED, and the companion files' readers, each set up in full when
+       its file is opened (the static of a template, which cannot be given a section). */
+    .uncleared (NOLOAD) : ALIGN(4) {
+        *(.bss.uncleared.*)
+        *(.bss._ZZ12loop_readersILj*EEP15CompanionReaderRjE11own_readers)
+    }
     .bss (NOLOAD) : ALIGN(4) {
         __bss_start = .;
         *(.bss .bss.*) *(COMMON)

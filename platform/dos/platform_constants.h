@@ -15,3 +15,7 @@ constexpr unsigned long kPathMax = 128;
 constexpr bool kUnixTextOnRequest = false;
 
 }  // namespace plat
+
+// The stream buffers go to sections that the start-up code does not clear (dos.ld):
+// clearing them would cost one step for every four of their bytes at every start.
+#define PLAT_UNCLEARED(part) __attribute__((section(".bss.uncleared." #part)))
