@@ -27,8 +27,13 @@ inline void copy_bytes(unsigned char* dst, const unsigned char* src, unsigned lo
 
 // Copies the n bytes of a text's worth (up to 255) without a call: blocks of 16, 8, 4
 // or single bytes, the last block overlapping the one before. Reads and writes only
-// the n bytes.
+// the n bytes. Where the compiler targets no vectors, the compiler's own block copy
+// instead (string instructions).
 inline void copy_text_bytes(unsigned char* dst, const unsigned char* src, unsigned long n) {
+#if !(defined(__GNUC__) && defined(__SSE2__))
+    copy_bytes(dst, src, n);
+    return;
+#endif
     if (n >= 16) {
         for (unsigned long i = 0; i + 16 < n; i += 16) copy_bytes(dst + i, src + i, 16);
         copy_bytes(dst + n - 16, src + n - 16, 16);
@@ -45,8 +50,13 @@ inline void copy_text_bytes(unsigned char* dst, const unsigned char* src, unsign
     }
 }
 
-// Sets the n bytes at dst (up to a text's worth) to c, sixteen at a time.
+// Sets the n bytes at dst (up to a text's worth) to c, sixteen at a time; where the
+// compiler targets no vectors, with the compiler's own block fill.
 inline void fill_text_bytes(unsigned char* dst, unsigned char c, unsigned long n) {
+#if defined(__GNUC__) && !defined(__SSE2__)
+    __builtin_memset(dst, c, n);
+    return;
+#endif
     unsigned char block[16];
     for (unsigned i = 0; i < 16; ++i) block[i] = c;
     unsigned long i = 0;
@@ -74,8 +84,13 @@ inline unsigned match_mask16(const unsigned char* p, unsigned char a, unsigned c
 }
 
 // Copies the characters of t to dst, sixteen bytes at a time: dst has room for 256
-// bytes, and the bytes behind the characters there are left undefined.
+// bytes, and the bytes behind the characters there are left undefined. Where the
+// compiler targets no vectors, just the characters, in one block copy.
 inline void copy_text_loose(unsigned char* dst, const Text255& t) {
+#if !(defined(__GNUC__) && defined(__SSE2__))
+    copy_bytes(dst, t.ch, t.len);
+    return;
+#endif
     if (t.len > kTextMax - 15) {
         copy_bytes(dst, t.ch, sizeof t.ch);
         return;
@@ -92,6 +107,11 @@ inline void put_run(unsigned char* dst, unsigned& len, const unsigned char* src,
     if (n > kTextMax - len) n = kTextMax - len;
     unsigned char* to = dst + len;
     len += n;
+#if !(defined(__GNUC__) && defined(__SSE2__))
+    (void)room;
+    copy_bytes(to, src, n);
+    return;
+#endif
     if (((n + 15) & ~15u) <= room) {
         for (unsigned i = 0; i < n; i += 16) copy_bytes(to + i, src + i, 16);
     } else {

@@ -9,11 +9,14 @@ DOS_LD ?= ld
 DOS_OBJCOPY ?= objcopy
 
 # The core's flags (lib/core.flags) and those of 16-bit code without a C library.
+# Block copies and fills of unknown size go four bytes a string step (rep_4byte): the
+# processor has no vectors, and each step of a string instruction costs as one.
 DOS_CORE_FLAGS := $(shell sed '/^\#/d' lib/core.flags)
 DOS_CXXFLAGS := -m16 -march=i386 -Os -std=c++20 -ffreestanding $(DOS_CORE_FLAGS) \
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pic -fno-pie \
     -fno-stack-protector -fno-delete-null-pointer-checks -ffunction-sections -fdata-sections \
-    -mpreferred-stack-boundary=2 -Wall -Wextra -Werror -I. -Iplatform/dos
+    -mpreferred-stack-boundary=2 -mstringop-strategy=rep_4byte -Wall -Wextra -Werror \
+    -I. -Iplatform/dos
 DOS_LDFLAGS := -m elf_i386 -nostdlib --no-warn-rwx-segments --gc-sections --defsym=__psp=0
 
 DOS_LIB := $(sort $(wildcard lib/*.cpp))
