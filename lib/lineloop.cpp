@@ -40,9 +40,12 @@ bool fill_buffer(LineReader& r) {
 inline unsigned long find_stop_bytewise(const unsigned char* p) {
     const unsigned char a = line_format().line_stop, b = line_format().input_stop;
     const unsigned char* q = p;
-    // Most bytes lie above Ctrl-Z: one compare each.
-    while (*q > kCtrlZ || (*q != a && *q != b)) ++q;
-    return static_cast<unsigned long>(q - p);
+    for (;; ++q) {
+        // Most bytes lie above Ctrl-Z: one compare each, four a step.
+        while (q[0] > kCtrlZ && q[1] > kCtrlZ && q[2] > kCtrlZ && q[3] > kCtrlZ) q += 4;
+        while (*q > kCtrlZ) ++q;
+        if (*q == a || *q == b) return static_cast<unsigned long>(q - p);
+    }
 }
 
 // Offset of the first byte in p[0..n) that ends a line or the input (CR or Ctrl-Z;

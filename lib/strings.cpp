@@ -3,6 +3,24 @@
 #include "lanes.h"
 #include "pack.h"
 
+namespace {
+
+// Offset of the first byte c in p[0..n), or n: the plain search, four bytes a step.
+[[gnu::always_inline]] inline unsigned offset_of_byte(const unsigned char* p, unsigned n,
+                                                     unsigned char c) {
+    unsigned i = 0;
+    for (; i + 4 <= n; i += 4) {
+        if (p[i] == c) return i;
+        if (p[i + 1] == c) return i + 1;
+        if (p[i + 2] == c) return i + 2;
+        if (p[i + 3] == c) return i + 3;
+    }
+    while (i < n && p[i] != c) ++i;
+    return i;
+}
+
+}  // namespace
+
 Text255 text_from_bytes(const unsigned char* p, unsigned long n) {
     Text255 t = empty_text();
     text_append(t, p, n);
@@ -46,10 +64,8 @@ unsigned find_char(unsigned char c, const unsigned char* p, unsigned n) {
         unsigned hits = match_mask16(p + i, c, c);
         if (hits != 0) return i + 1 + lowest_bit(hits);
     }
-    for (; i < n; ++i) {
-        if (p[i] == c) return i + 1;
-    }
-    return 0;
+    i += offset_of_byte(p + i, n - i, c);
+    return i < n ? i + 1 : 0;
 }
 
 unsigned find_char_back(unsigned char c, const unsigned char* p, unsigned n) {
@@ -89,8 +105,14 @@ unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {
             hits &= hits - 1;
         }
     }
-    for (; i <= last_start; ++i) {
-        if (text.ch[i] == first && compare_block(sub.ch, &text.ch[i], k) == 0) return i + 1;
+    while (i <= last_start) {
+        i += offset_of_byte(&text.ch[i], last_start + 1 - i, first);
+        if (i > last_start) break;
+        if (text.ch[i + k - 1] == last &&
+            (middle == 0 || compare_block(&sub.ch[1], &text.ch[i + 1], middle) == 0)) {
+            return i + 1;
+        }
+        ++i;
     }
     return 0;
 }
@@ -232,10 +254,13 @@ unsigned remove_char_into(unsigned char* dst, const Text255& text, unsigned char
     // removed.
     if (have_speed_path(kShufflePath)) n = remove_blocks_shuffle(dst, text, c, i);
 #endif
+    // The runs between the characters c, each copied whole.
     const unsigned len = text.len;
-    for (; i < len; ++i) {
-        const unsigned char b = text.ch[i];
-        if (b != c) dst[n++] = b;
+    while (i < len) {
+        const unsigned run = offset_of_byte(&text.ch[i], len - i, c);
+        copy_text_bytes(dst + n, &text.ch[i], run);
+        n += run;
+        i += run + 1;
     }
     return n;
 }
@@ -248,8 +273,13 @@ Text255 remove_char(const Text255& text, unsigned char c) {
 namespace {
 
 // The n bytes at dst set to c, 16 at a time: the bytes behind them up to the next
-// multiple of 16 are set too.
+// multiple of 16 are set too. Where the compiler targets no vectors, the n bytes with
+// the compiler's own block fill.
 inline void fill_loose(unsigned char* dst, unsigned char c, unsigned n) {
+#if defined(__GNUC__) && !defined(__SSE2__)
+    __builtin_memset(dst, c, n);
+    return;
+#endif
     unsigned char block[16];
     for (unsigned i = 0; i < 16; ++i) block[i] = c;
     for (unsigned i = 0; i < n; i += 16) copy_bytes(dst + i, block, 16);
@@ -339,11 +369,18 @@ void find_each(const Text255& scan, const Text255& sought, Found&& found) {
     };
     if (k > kTextMax - 15 || !have_speed_path(kVectorPath)) {
         // Without vectors, or for a search text this long, which has few starts: one
-        // start at a time.
-        for (unsigned i = 0; i <= last_start; ++i) {
-            if (i >= rest && scan.ch[i] == first && compare_block(sought.ch, &scan.ch[i], k) == 0) {
+        // start at a time, where both its first and its last byte match, resuming
+        // behind each occurrence.
+        unsigned i = 0;
+        while (i <= last_start) {
+            i += offset_of_byte(&scan.ch[i], last_start + 1 - i, first);
+            if (i > last_start) return;
+            if (scan.ch[i + k - 1] == last &&
+                (middle == 0 || compare_block(&sought.ch[1], &scan.ch[i + 1], middle) == 0)) {
                 if (!found(i)) return;
-                rest = i + k;
+                i += k;
+            } else {
+                ++i;
             }
         }
         return;
