@@ -564,12 +564,39 @@ unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& sc
     return len;
 }
 
-unsigned char upper_char(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? c - 32 : c;
+namespace {
+
+// Every byte with the letters a to z upper-cased: one look-up a byte.
+struct CaseTable {
+    unsigned char upper[256];
+};
+
+constexpr CaseTable make_case_table() {
+    CaseTable t{};
+    for (unsigned c = 0; c < 256; ++c) {
+        t.upper[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+    return t;
 }
 
+constexpr CaseTable kCase = make_case_table();
+
+}  // namespace
+
+unsigned char upper_char(unsigned char c) { return kCase.upper[c]; }
+
 Text255 upper_text(const Text255& text) {
-    Text255 r = text;
-    for (unsigned i = 0; i < r.len; ++i) r.ch[i] = upper_char(r.ch[i]);
+    Text255 r;
+    const unsigned n = text.len;
+    r.len = text.len;
+    // Four bytes a step: only the characters are written.
+    unsigned i = 0;
+    for (; i + 4 <= n; i += 4) {
+        r.ch[i] = kCase.upper[text.ch[i]];
+        r.ch[i + 1] = kCase.upper[text.ch[i + 1]];
+        r.ch[i + 2] = kCase.upper[text.ch[i + 2]];
+        r.ch[i + 3] = kCase.upper[text.ch[i + 3]];
+    }
+    for (; i < n; ++i) r.ch[i] = kCase.upper[text.ch[i]];
     return r;
 }

@@ -14,15 +14,40 @@ enum CompareOp : unsigned char {
     kGreaterEqual
 };
 
-// text with every TAB made a blank and every run of blanks made one blank; a run at
-// either end stays as one blank.
-inline Text255 compress_blanks(const Text255& text) {
-    Text255 result{};
-    for (unsigned i = 0; i < text.len; ++i) {
-        const unsigned char c = text.ch[i] == '\t' ? ' ' : text.ch[i];
-        if (c == ' ' && result.len > 0 && result.ch[result.len - 1] == ' ') continue;
-        result.ch[result.len++] = c;
+inline bool is_blank_or_tab(unsigned char c) { return c == ' ' || c == '\t'; }
+
+// Offset of the first blank or TAB in p[0..n), or n. Most bytes lie above the blank:
+// four of them are passed with one compare each.
+inline unsigned blank_offset(const unsigned char* p, unsigned n) {
+    unsigned i = 0;
+    for (;;) {
+        while (i + 4 <= n && p[i] > ' ' && p[i + 1] > ' ' && p[i + 2] > ' ' && p[i + 3] > ' ') {
+            i += 4;
+        }
+        const unsigned stop = i + 4 < n ? i + 4 : n;
+        for (; i < stop; ++i) {
+            if (is_blank_or_tab(p[i])) return i;
+        }
+        if (i == n) return n;
     }
+}
+
+// text with every TAB made a blank and every run of blanks made one blank; a run at
+// either end stays as one blank. The characters between the runs are copied whole.
+inline Text255 compress_blanks(const Text255& text) {
+    Text255 result;
+    const unsigned len = text.len;
+    unsigned n = 0, i = 0;
+    while (i < len) {
+        const unsigned run = blank_offset(&text.ch[i], len - i);
+        copy_text_bytes(&result.ch[n], &text.ch[i], run);
+        n += run;
+        i += run;
+        if (i == len) break;
+        result.ch[n++] = ' ';
+        while (i < len && is_blank_or_tab(text.ch[i])) ++i;
+    }
+    result.len = static_cast<unsigned char>(n);
     return result;
 }
 

@@ -83,8 +83,10 @@ constexpr Text255 kFails = text_from("1");
 
 // An input line, literal or companion line as it is compared.
 Text255 prepare(const Text255& text, const CompareParams& p) {
-    const Text255 folded = p.ignore_case ? upper_text(text) : text;
-    return p.skip_blanks ? compress_blanks(folded) : folded;
+    if (p.skip_blanks) {
+        return p.ignore_case ? compress_blanks(upper_text(text)) : compress_blanks(text);
+    }
+    return p.ignore_case ? upper_text(text) : text;
 }
 
 }  // namespace
@@ -99,14 +101,14 @@ int main(int argc, char** argv) {
     bool any_false = false;
     line_loop<1>(kBanner, &file, params.is_file ? 1 : 0,
               [&](const Text255& line, const Text255* companion) {
-                  // Prepared copies are made only when an option changes the texts.
+                  // Prepared copies are made only when an option changes the texts, each
+                  // where it is used.
                   const bool changes = params.ignore_case || params.skip_blanks;
-                  Text255 prepared_search, prepared_line;
-                  if (params.is_file) prepared_search = prepare(companion[0], params);
-                  if (changes) prepared_line = prepare(line, params);
-                  const bool holds =
-                      compare_line(changes ? prepared_line : line,
-                                   params.is_file ? prepared_search : literal, params.compare_op);
+                  auto holds_for = [&](const Text255& shown) {
+                      if (!params.is_file) return compare_line(shown, literal, params.compare_op);
+                      return compare_line(shown, prepare(companion[0], params), params.compare_op);
+                  };
+                  const bool holds = changes ? holds_for(prepare(line, params)) : holds_for(line);
                   (holds ? any_true : any_false) = true;
                   return holds ? kHolds : kFails;
               });

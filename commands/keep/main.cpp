@@ -87,19 +87,17 @@ KeepParams parse_keep_params() {
     return p;
 }
 
-// The part of line that the parameters keep around the occurrence of search (which
-// is already upper-cased when case is ignored), written to dst (room for 255 bytes and
-// kPlaceSlack); returns its length. Cut from line itself, so the result keeps the
-// letter case of the input.
-unsigned keep_part(unsigned char* dst, const Text255& line, const Text255& search, const KeepParams& p) {
+// The part of line that the parameters keep around the occurrence of search in scan
+// (line, or line upper-cased when case is ignored, as search is then), written to dst
+// (room for 255 bytes and kPlaceSlack); returns its length. Cut from line itself, so
+// the result keeps the letter case of the input.
+unsigned keep_part_of(unsigned char* dst, const Text255& line, const Text255& scan,
+                      const Text255& search, const KeepParams& p) {
     unsigned len = 0;
     if (search.len == 0) {
         put_text_from(dst, len, line);
         return len;
     }
-    Text255 folded;  // made only when case is ignored
-    if (p.ignore_case) folded = upper_text(line);
-    const Text255& scan = p.ignore_case ? folded : line;
     unsigned pos = 0;
     if (p.start_pos <= line.len) {
         if (p.from_left) {
@@ -117,6 +115,13 @@ unsigned keep_part(unsigned char* dst, const Text255& line, const Text255& searc
         put_run(dst, len, line.ch, (p.included ? end : pos) - 1, kTextMax);
     }
     return len;
+}
+
+unsigned keep_part(unsigned char* dst, const Text255& line, const Text255& search,
+                   const KeepParams& p) {
+    // The folded line is made only when case is ignored, where it is used.
+    if (p.ignore_case) return keep_part_of(dst, line, upper_text(line), search, p);
+    return keep_part_of(dst, line, line, search, p);
 }
 
 }  // namespace

@@ -45,14 +45,15 @@ ReplaceParams parse_replace_params() {
     return p;
 }
 
-// line with every occurrence of search replaced by replace, left to right, written to
-// dst (room for 255 bytes and kPlaceSlack); returns its length. The scan resumes
-// behind each match, so matches never overlap and inserted text is never searched;
-// text outside the matches keeps the letter case of the line.
+// line with every occurrence of search (upper-cased already when case is ignored)
+// replaced by replace, left to right, written to dst (room for 255 bytes and
+// kPlaceSlack); returns its length. The scan resumes behind each match, so matches
+// never overlap and inserted text is never searched; text outside the matches keeps
+// the letter case of the line.
 unsigned replace_all(unsigned char* dst, const Text255& line, const Text255& search,
                      const Text255& replace, bool ignore_case) {
     if (!ignore_case) return replace_into(dst, line, line, search, replace);
-    return replace_into(dst, line, upper_text(line), upper_text(search), replace);
+    return replace_into(dst, line, upper_text(line), search, replace);
 }
 
 }  // namespace
@@ -79,12 +80,18 @@ int main(int argc, char** argv) {
             });
         finish_program(kBanner);
     }
+    // A literal search text is upper-cased once, a companion line as it is read.
+    const Text255 literal =
+        params.ignore_case ? upper_text(params.search_text) : params.search_text;
     line_loop_in_place<2>(kBanner, files, n,
                           [&](const Text255& line, const Text255* companion, unsigned char* dst) {
-        const Text255& search = params.search_is_file ? companion[0] : params.search_text;
         const Text255& replace =
             params.replace_is_file ? companion[params.search_is_file ? 1 : 0] : params.replace_text;
-        return replace_all(dst, line, search, replace, params.ignore_case);
+        if (!params.search_is_file) {
+            return replace_all(dst, line, literal, replace, params.ignore_case);
+        }
+        if (!params.ignore_case) return replace_all(dst, line, companion[0], replace, false);
+        return replace_all(dst, line, upper_text(companion[0]), replace, true);
     });
     finish_program(kBanner);
 }
