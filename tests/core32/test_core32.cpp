@@ -3,6 +3,7 @@
 // there ends this program instead of passing unseen. The plain byte loops stand in
 // for the vector compares, as on a processor without SSE2.
 #include "commands/assign/envblock.h"
+#include "lib/escapes.h"
 #include "lib/lineloop.h"
 #include "lib/numbers.h"
 #include "lib/strings.h"
@@ -134,6 +135,32 @@ void string_tables() {
     check_equal(find_last(text_from("-"), t), 5, "find_last");
     check_equal(find_first(text_from("cd"), t), 6, "find_first");
     check_text(remove_char(t, '-'), "abcd", 4, "remove_char");
+
+    // The block copies and fills of the plain paths: runs between occurrences, texts
+    // cut at 255 characters, and searches that reach a text's last start.
+    unsigned char out[kTextMax + kTextSlack];
+    const Text255 many = text_from("xabyabzab");
+    struct ReplaceRow {
+        const char* replace;
+        const char* want;
+        unsigned long want_len;
+    } rows[] = {
+        {"Q", "xQyQzQ", 6}, {"--", "x--y--z--", 9}, {"LONG", "xLONGyLONGzLONG", 15}, {"", "xyz", 3}};
+    for (const ReplaceRow& r : rows) {
+        const unsigned n = replace_into(out, many, many, text_from("ab"), text_from(r.replace));
+        check_text(text_from_bytes(out, n), r.want, r.want_len, "replace_into");
+    }
+    const Text255 full = repeat_char(255, 'a');
+    const unsigned cut = replace_into(out, full, full, text_from("a"), text_from("bb"));
+    check_equal(cut, 255, "replace_into cuts at 255");
+    check(out[0] == 'b' && out[254] == 'b', "replace_into of a full text");
+    check_equal(find_first(text_from("aa"), full, 254), 254, "find_first at the last start");
+    check_equal(find_first(text_from("ab"), full), 0, "find_first finds nothing");
+    check_equal(find_char('b', full.ch, full.len), 0, "find_char finds nothing");
+    check_text(remove_char(text_from("aXbXXcX"), 'X'), "abc", 3, "remove_char of runs");
+    check_text(upper_text(text_from("Mixed-Case 1z{")), "MIXED-CASE 1Z{", 14, "upper_text");
+    check_text(pad_left(text_from("ab"), 7, '*'), "*****ab", 7, "pad_left");
+    check_text(repeat_char(3, '='), "===", 3, "repeat_char");
 }
 
 }  // namespace
