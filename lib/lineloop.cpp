@@ -501,49 +501,218 @@ LineRun replace_lines_of(const unsigned char* in, unsigned long n, const Text255
 
 namespace {
 
-// True where lines can be taken at once (the processor has the speed path) with b in a
-// text to look for: b is none of the bytes that end lines or the input.
-bool takes_lines_with(unsigned char b) {
-    return b != kCr && b != kLf && b != kCtrlZ && have_speed_path(kShufflePath | kWideVectorPath);
+// True where b may stand in a text to look for in lines taken at once: it is none of
+// the bytes that end lines or the input.
+bool is_plain_byte(unsigned char b) { return b != kCr && b != kLf && b != kCtrlZ; }
+
+// True where lines are taken at once the plain way: the processor has no vectors at
+// all, and the text is DOS text. Where it has 16-byte compares but not the speed path,
+// lines go one by one, as do lines of Unix text without vectors.
+bool takes_lines_plainly() { return !have_speed_path(kVectorPath) && line_format().dos; }
+
+// The bytes that a plain taking of whole lines stops at: CR, Ctrl-Z and those the
+// filter looks for.
+struct ByteMarks {
+    unsigned char marked[256];
+};
+
+ByteMarks marks_with(unsigned char b) {
+    ByteMarks m;
+    fill_text_bytes(m.marked, 0, 256);
+    m.marked[kCr] = m.marked[kCtrlZ] = m.marked[b] = 1;
+    return m;
 }
+
+// Offset of the first CR or Ctrl-Z in p[i..n), or n: four bytes a step while they lie
+// above Ctrl-Z, one compare each.
+unsigned long next_stop(const unsigned char* p, unsigned long i, unsigned long n) {
+    for (;;) {
+        while (i + 4 <= n && p[i] > kCtrlZ && p[i + 1] > kCtrlZ && p[i + 2] > kCtrlZ && p[i + 3] > kCtrlZ) {
+            i += 4;
+        }
+        const unsigned long end = i + 4 < n ? i + 4 : n;
+        for (; i < end; ++i) {
+            if (p[i] == kCr || p[i] == kCtrlZ) return i;
+        }
+        if (i == n) return n;
+    }
+}
+
+// Offset of the first marked byte in p[i..n), or n: four bytes a step, one look-up each.
+unsigned long next_mark(const unsigned char* p, unsigned long i, unsigned long n,
+                        const ByteMarks& m) {
+    for (;;) {
+        while (i + 4 <= n && m.marked[p[i]] == 0 && m.marked[p[i + 1]] == 0 &&
+               m.marked[p[i + 2]] == 0 && m.marked[p[i + 3]] == 0) {
+            i += 4;
+        }
+        const unsigned long end = i + 4 < n ? i + 4 : n;
+        for (; i < end; ++i) {
+            if (m.marked[p[i]] != 0) return i;
+        }
+        if (i == n) return n;
+    }
+}
+
+// Whole lines taken at once the plain way, in one pass over the bytes: each line at the
+// start of in[0..n) that ends in CR LF there, has at most 255 characters and holds no
+// Ctrl-Z, up to the first that does not. The pass stops only at the bytes marked; at
+// one of the filter's, step.at(j) writes what it needs to step.to and returns where
+// the pass goes on (within the line), and at a line's CR, step.end(j) writes the rest
+// of the line's result and its CR LF. The steps write no more bytes than they pass.
+template <class Step>
+LineRun take_lines_plain(const unsigned char* in, unsigned long n, unsigned char* out,
+                         const ByteMarks& marks, Step& step) {
+    LineRun run = {0, 0};
+    step.in = in;
+    step.to = out;
+    unsigned long i = 0;
+    for (;;) {
+        const unsigned long j = next_mark(in, i, n, marks);
+        if (j == n || in[j] == kCtrlZ) return run;
+        if (in[j] != kCr) {
+            i = step.at(j);
+            continue;
+        }
+        if (j - run.used > kTextMax || j + 1 >= n || in[j + 1] != kLf) return run;
+        step.end(j);
+        i = run.used = j + 2;
+        run.written = static_cast<unsigned long>(step.to - out);
+    }
+}
+
+// What the steps of the plain taking share: the bytes, where the result goes on, and
+// the first byte not yet written or dropped.
+struct PlainStep {
+    const unsigned char* in = nullptr;
+    unsigned char* to = nullptr;
+    unsigned long rest = 0;
+
+    // Writes in[rest..j).
+    void put_to(unsigned long j) {
+        copy_bytes(to, in + rest, j - rest);
+        to += j - rest;
+    }
+    // Writes the line's CR LF; the next line starts behind them.
+    void put_line_end(unsigned long cr) {
+        to[0] = kCr;
+        to[1] = kLf;
+        to += 2;
+        rest = cr + 2;
+    }
+};
+
+// Each line without the character marked.
+struct PlainRemove : PlainStep {
+    unsigned long at(unsigned long j) {
+        put_to(j);
+        rest = j + 1;
+        return rest;
+    }
+    void end(unsigned long cr) {
+        put_to(cr);
+        put_line_end(cr);
+    }
+};
+
+// Each line with every occurrence of sought (its first byte marked) replaced by
+// replace, no longer than sought, left to right, resuming behind each.
+struct PlainReplace : PlainStep {
+    const Text255* sought;
+    const Text255* replace;
+    unsigned long n;  // the bytes that may be read
+
+    unsigned long at(unsigned long j) {
+        const unsigned k = sought->len;
+        // Both ends first; sought holds no CR, so a whole occurrence lies in the line.
+        if (j + k > n || in[j + k - 1] != sought->ch[k - 1] ||
+            (k > 2 && compare_block(&sought->ch[1], in + j + 1, k - 2) != 0)) {
+            return j + 1;
+        }
+        put_to(j);
+        copy_bytes(to, replace->ch, replace->len);
+        to += replace->len;
+        rest = j + k;
+        return rest;
+    }
+    void end(unsigned long cr) {
+        put_to(cr);
+        put_line_end(cr);
+    }
+};
+
+// Each line cut to its part behind the first separator (marked), or from it when
+// included, or to nothing where it holds none.
+struct PlainRetain : PlainStep {
+    bool included;
+    unsigned long n;    // the bytes that may be read
+    bool seen = false;  // the line under way has passed its separator
+
+    // The first separator of a line: the rest of it is kept, up to its stop.
+    unsigned long at(unsigned long j) {
+        rest = included ? j : j + 1;
+        seen = true;
+        return next_stop(in, j + 1, n);
+    }
+    void end(unsigned long cr) {
+        if (seen) put_to(cr);
+        put_line_end(cr);
+        seen = false;
+    }
+};
 
 }  // namespace
 
-LineRun remove_char_lines([[maybe_unused]] const unsigned char* in, [[maybe_unused]] unsigned long n,
-                          [[maybe_unused]] unsigned char c, [[maybe_unused]] unsigned char* out) {
+LineRun remove_char_lines(const unsigned char* in, unsigned long n, unsigned char c,
+                          unsigned char* out) {
+    if (!is_plain_byte(c)) return {0, 0};
 #if defined(__GNUC__) && defined(__SSE2__)
-    if (takes_lines_with(c)) {
+    if (have_speed_path(kShufflePath | kWideVectorPath)) {
         return line_format().dos ? remove_char_lines_wide<false>(in, n, c, out)
                                  : remove_char_lines_wide<true>(in, n, c, out);
     }
 #endif
-    return {0, 0};
+    if (!takes_lines_plainly()) return {0, 0};
+    PlainRemove step;
+    return take_lines_plain(in, n, out, marks_with(c), step);
 }
 
-LineRun replace_lines([[maybe_unused]] const unsigned char* in, [[maybe_unused]] unsigned long n,
-                      const Text255& sought, const Text255& replace,
-                      [[maybe_unused]] unsigned char* out) {
-    bool plain = sought.len > 0 && sought.len <= 8 && replace.len == sought.len;
-    for (unsigned j = 0; plain && j < sought.len; ++j) plain = takes_lines_with(sought.ch[j]);
+LineRun replace_lines(const unsigned char* in, unsigned long n, const Text255& sought,
+                      const Text255& replace, unsigned char* out) {
+    // No longer than sought, so that the lines written take no more room than the lines
+    // taken, and none of them longer than 255 characters.
+    bool plain = sought.len > 0 && replace.len <= sought.len;
+    for (unsigned j = 0; plain && j < sought.len; ++j) plain = is_plain_byte(sought.ch[j]);
+    if (!plain) return {0, 0};
 #if defined(__GNUC__) && defined(__SSE2__)
-    if (plain && !overlaps_itself(sought)) {
+    if (have_speed_path(kShufflePath | kWideVectorPath)) {
+        if (sought.len > 8 || replace.len != sought.len || overlaps_itself(sought)) return {0, 0};
         return line_format().dos ? replace_lines_of<false>(in, n, sought, replace, out)
                                  : replace_lines_of<true>(in, n, sought, replace, out);
     }
 #endif
-    return {0, 0};
+    if (!takes_lines_plainly()) return {0, 0};
+    PlainReplace step;
+    step.sought = &sought;
+    step.replace = &replace;
+    step.n = n;
+    return take_lines_plain(in, n, out, marks_with(sought.ch[0]), step);
 }
 
-LineRun retain_after_lines([[maybe_unused]] const unsigned char* in, [[maybe_unused]] unsigned long n,
-                           [[maybe_unused]] unsigned char sep, [[maybe_unused]] bool included,
-                           [[maybe_unused]] unsigned char* out) {
+LineRun retain_after_lines(const unsigned char* in, unsigned long n, unsigned char sep,
+                           bool included, unsigned char* out) {
+    if (!is_plain_byte(sep)) return {0, 0};
 #if defined(__GNUC__) && defined(__SSE2__)
-    if (takes_lines_with(sep)) {
+    if (have_speed_path(kShufflePath | kWideVectorPath)) {
         return line_format().dos ? retain_after_lines_wide<false>(in, n, sep, included, out)
                                  : retain_after_lines_wide<true>(in, n, sep, included, out);
     }
 #endif
-    return {0, 0};
+    if (!takes_lines_plainly()) return {0, 0};
+    PlainRetain step;
+    step.included = included;
+    step.n = n;
+    return take_lines_plain(in, n, out, marks_with(sep), step);
 }
 
 void loop_open(const Companion* files, unsigned n, const Text255& banner,

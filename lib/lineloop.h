@@ -90,16 +90,19 @@ struct LineRun {
 // followed by its line end, as the line loop writes them line by line. It takes only
 // lines that end in CR LF, hold no Ctrl-Z and have at most 255 characters (in Unix
 // text: lines that end in LF and have at most 255 characters), and may stop before
-// any line (so that it takes none where the processor lacks its speed path, or c is
-// CR, LF or Ctrl-Z). It writes at most as many bytes as it takes, and up to 64 beyond
-// those it keeps; it reads no byte past in + n.
+// any line (so that it takes none where c is CR, LF or Ctrl-Z, or where the processor
+// has 16-byte vectors but lacks the speed path: there lines go one by one; a processor
+// without vectors takes every such line of DOS text, one after the other, and none of
+// Unix text). It writes at most as many bytes as it takes, and up to 64 beyond those
+// it keeps; it reads no byte past in + n.
 LineRun remove_char_lines(const unsigned char* in, unsigned long n, unsigned char c,
                           unsigned char* out);
 
 // The same with every occurrence of sought replaced by replace, left to right, as
-// replace_into does in each line: it takes lines only where replace has the length of
-// sought, sought has 1 to 8 bytes, cannot overlap itself and holds no CR, LF or
-// Ctrl-Z. It writes as many bytes as it takes.
+// replace_into does in each line: it takes lines only where sought has 1 or more bytes
+// and holds no CR, LF or Ctrl-Z and replace is no longer than sought; with the speed
+// path, only where replace has the length of sought, and sought has 1 to 8 bytes and
+// cannot overlap itself. It writes at most as many bytes as it takes.
 LineRun replace_lines(const unsigned char* in, unsigned long n, const Text255& sought,
                       const Text255& replace, unsigned char* out);
 

@@ -3,24 +3,6 @@
 #include "lanes.h"
 #include "pack.h"
 
-namespace {
-
-// Offset of the first byte c in p[0..n), or n: the plain search, four bytes a step.
-[[gnu::always_inline]] inline unsigned offset_of_byte(const unsigned char* p, unsigned n,
-                                                     unsigned char c) {
-    unsigned i = 0;
-    for (; i + 4 <= n; i += 4) {
-        if (p[i] == c) return i;
-        if (p[i + 1] == c) return i + 1;
-        if (p[i + 2] == c) return i + 2;
-        if (p[i + 3] == c) return i + 3;
-    }
-    while (i < n && p[i] != c) ++i;
-    return i;
-}
-
-}  // namespace
-
 Text255 text_from_bytes(const unsigned char* p, unsigned long n) {
     Text255 t = empty_text();
     text_append(t, p, n);

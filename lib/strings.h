@@ -83,6 +83,20 @@ inline unsigned match_mask16(const unsigned char* p, unsigned char a, unsigned c
 #endif
 }
 
+// Offset of the first byte c in p[0..n), or n: the plain search, four bytes a step.
+[[gnu::always_inline]] inline unsigned long offset_of_byte(const unsigned char* p, unsigned long n,
+                                                          unsigned char c) {
+    unsigned long i = 0;
+    for (; i + 4 <= n; i += 4) {
+        if (p[i] == c) return i;
+        if (p[i + 1] == c) return i + 1;
+        if (p[i + 2] == c) return i + 2;
+        if (p[i + 3] == c) return i + 3;
+    }
+    while (i < n && p[i] != c) ++i;
+    return i;
+}
+
 // Copies the characters of t to dst, sixteen bytes at a time: dst has room for 256
 // bytes, and the bytes behind the characters there are left undefined. Where the
 // compiler targets no vectors, just the characters, in one block copy.

@@ -463,6 +463,19 @@ TEST(LineLoop, RandomLinesTakenAtOnce) {
                 EXPECT_GE(used, most_taken(bytes))
                     << "round " << round;
             }
+            if (paths == 0) {
+                // Without vectors every line that may be taken is, one after the other,
+                // also with a shorter replacement or a search text that overlaps itself.
+                const size_t all = takeable_ends(bytes).back();
+                EXPECT_EQ(replaced, all) << "round " << round;
+                EXPECT_EQ(retained, sep_stops ? 0 : all) << "round " << round;
+                EXPECT_EQ(used, stops ? 0 : all) << "round " << round;
+                static const char* const kShorter[][2] = {{"ab", "X"}, {"abc", ""}, {"aa", "b"},
+                                                          {"bcdeabcea", "1"}};
+                const auto& shorter = kShorter[round % 4];
+                EXPECT_EQ(taken_replaced(bytes, shorter[0], shorter[1]), all) << "round " << round;
+                EXPECT_EQ(taken_replaced(bytes, "a", "XY"), 0u) << "a longer replacement";
+            }
         }
     }
 }
