@@ -14,40 +14,28 @@ enum CompareOp : unsigned char {
     kGreaterEqual
 };
 
-inline bool is_blank_or_tab(unsigned char c) { return c == ' ' || c == '\t'; }
-
-// Offset of the first blank or TAB in p[0..n), or n. Most bytes lie above the blank:
-// four of them are passed with one compare each.
-inline unsigned blank_offset(const unsigned char* p, unsigned n) {
-    unsigned i = 0;
-    for (;;) {
-        while (i + 4 <= n && p[i] > ' ' && p[i + 1] > ' ' && p[i + 2] > ' ' && p[i + 3] > ' ') {
-            i += 4;
-        }
-        const unsigned stop = i + 4 < n ? i + 4 : n;
-        for (; i < stop; ++i) {
-            if (is_blank_or_tab(p[i])) return i;
-        }
-        if (i == n) return n;
-    }
-}
-
 // text with every TAB made a blank and every run of blanks made one blank; a run at
-// either end stays as one blank. The characters between the runs are copied whole.
+// either end stays as one blank. Most bytes lie above the blank: four of them are
+// passed with one compare each and copied as one block.
 inline Text255 compress_blanks(const Text255& text) {
     Text255 result;
-    const unsigned len = text.len;
-    unsigned n = 0, i = 0;
-    while (i < len) {
-        const unsigned run = blank_offset(&text.ch[i], len - i);
-        copy_text_bytes(&result.ch[n], &text.ch[i], run);
-        n += run;
-        i += run;
-        if (i == len) break;
-        result.ch[n++] = ' ';
-        while (i < len && is_blank_or_tab(text.ch[i])) ++i;
+    const unsigned char* p = text.ch;
+    const unsigned char* const end = p + text.len;
+    const unsigned char* const last4 = text.len >= 4 ? end - 3 : p;  // p < last4: 4 bytes left
+    unsigned char* d = result.ch;
+    for (;;) {
+        while (p < last4 && p[0] > ' ' && p[1] > ' ' && p[2] > ' ' && p[3] > ' ') {
+            copy_bytes(d, p, 4);
+            d += 4;
+            p += 4;
+        }
+        if (p == end) break;
+        unsigned char c = *p++;
+        if (c == '\t') c = ' ';
+        if (c == ' ' && d != result.ch && d[-1] == ' ') continue;
+        *d++ = c;
     }
-    result.len = static_cast<unsigned char>(n);
+    result.len = static_cast<unsigned char>(d - result.ch);
     return result;
 }
 
