@@ -516,10 +516,10 @@ struct ByteMarks {
     unsigned char marked[256];
 };
 
-ByteMarks marks_with(unsigned char b) {
+ByteMarks marks_with(unsigned char b, unsigned char also) {
     ByteMarks m;
     fill_text_bytes(m.marked, 0, 256);
-    m.marked[kCr] = m.marked[kCtrlZ] = m.marked[b] = 1;
+    m.marked[kCr] = m.marked[kCtrlZ] = m.marked[b] = m.marked[also] = 1;
     return m;
 }
 
@@ -539,19 +539,16 @@ unsigned long next_stop(const unsigned char* p, unsigned long i, unsigned long n
 }
 
 // Offset of the first marked byte in p[i..n), or n: four bytes a step, one look-up each.
-unsigned long next_mark(const unsigned char* p, unsigned long i, unsigned long n,
-                        const ByteMarks& m) {
-    for (;;) {
-        while (i + 4 <= n && m.marked[p[i]] == 0 && m.marked[p[i + 1]] == 0 &&
-               m.marked[p[i + 2]] == 0 && m.marked[p[i + 3]] == 0) {
-            i += 4;
-        }
-        const unsigned long end = i + 4 < n ? i + 4 : n;
-        for (; i < end; ++i) {
-            if (m.marked[p[i]] != 0) return i;
-        }
-        if (i == n) return n;
+[[gnu::always_inline]] inline unsigned long next_mark(const unsigned char* p, unsigned long i,
+                                                     unsigned long n, const ByteMarks& m) {
+    for (; i + 4 <= n; i += 4) {
+        if (m.marked[p[i]] != 0) return i;
+        if (m.marked[p[i + 1]] != 0) return i + 1;
+        if (m.marked[p[i + 2]] != 0) return i + 2;
+        if (m.marked[p[i + 3]] != 0) return i + 3;
     }
+    while (i < n && m.marked[p[i]] == 0) ++i;
+    return i;
 }
 
 // Whole lines taken at once the plain way, in one pass over the bytes: each line at the
@@ -589,7 +586,7 @@ struct PlainStep {
     unsigned long rest = 0;
 
     // Writes in[rest..j).
-    void put_to(unsigned long j) {
+    [[gnu::always_inline]] void put_to(unsigned long j) {
         copy_bytes(to, in + rest, j - rest);
         to += j - rest;
     }
@@ -616,19 +613,32 @@ struct PlainRemove : PlainStep {
 };
 
 // Each line with every occurrence of sought (its first byte marked) replaced by
-// replace, no longer than sought, left to right, resuming behind each.
+// replace, no longer than sought, left to right, resuming behind each; with
+// ignore_case, sought is upper-cased and so is each byte of the line it is compared
+// with (both cases of its first byte are marked).
 struct PlainReplace : PlainStep {
     const Text255* sought;
     const Text255* replace;
     unsigned long n;  // the bytes that may be read
+    bool ignore_case;
 
+    bool found_at(unsigned long j) const {
+        const unsigned k = sought->len;
+        if (j + k > n) return false;
+        // Both ends first; sought holds no CR, so a whole occurrence lies in the line.
+        if (!ignore_case) {
+            return in[j + k - 1] == sought->ch[k - 1] &&
+                   (k <= 2 || compare_block(&sought->ch[1], in + j + 1, k - 2) == 0);
+        }
+        if (upper_char(in[j + k - 1]) != sought->ch[k - 1]) return false;
+        for (unsigned i = 1; i + 1 < k; ++i) {
+            if (upper_char(in[j + i]) != sought->ch[i]) return false;
+        }
+        return true;
+    }
     unsigned long at(unsigned long j) {
         const unsigned k = sought->len;
-        // Both ends first; sought holds no CR, so a whole occurrence lies in the line.
-        if (j + k > n || in[j + k - 1] != sought->ch[k - 1] ||
-            (k > 2 && compare_block(&sought->ch[1], in + j + 1, k - 2) != 0)) {
-            return j + 1;
-        }
+        if (!found_at(j)) return j + 1;
         put_to(j);
         copy_bytes(to, replace->ch, replace->len);
         to += replace->len;
@@ -674,11 +684,11 @@ LineRun remove_char_lines(const unsigned char* in, unsigned long n, unsigned cha
 #endif
     if (!takes_lines_plainly()) return {0, 0};
     PlainRemove step;
-    return take_lines_plain(in, n, out, marks_with(c), step);
+    return take_lines_plain(in, n, out, marks_with(c, c), step);
 }
 
 LineRun replace_lines(const unsigned char* in, unsigned long n, const Text255& sought,
-                      const Text255& replace, unsigned char* out) {
+                      const Text255& replace, unsigned char* out, bool ignore_case) {
     // No longer than sought, so that the lines written take no more room than the lines
     // taken, and none of them longer than 255 characters.
     bool plain = sought.len > 0 && replace.len <= sought.len;
@@ -686,7 +696,9 @@ LineRun replace_lines(const unsigned char* in, unsigned long n, const Text255& s
     if (!plain) return {0, 0};
 #if defined(__GNUC__) && defined(__SSE2__)
     if (have_speed_path(kShufflePath | kWideVectorPath)) {
-        if (sought.len > 8 || replace.len != sought.len || overlaps_itself(sought)) return {0, 0};
+        if (ignore_case || sought.len > 8 || replace.len != sought.len || overlaps_itself(sought)) {
+            return {0, 0};
+        }
         return line_format().dos ? replace_lines_of<false>(in, n, sought, replace, out)
                                  : replace_lines_of<true>(in, n, sought, replace, out);
     }
@@ -696,7 +708,11 @@ LineRun replace_lines(const unsigned char* in, unsigned long n, const Text255& s
     step.sought = &sought;
     step.replace = &replace;
     step.n = n;
-    return take_lines_plain(in, n, out, marks_with(sought.ch[0]), step);
+    step.ignore_case = ignore_case;
+    const unsigned char first = sought.ch[0];
+    // The other case of the first byte: a letter's small form, when case is ignored.
+    const unsigned char other = ignore_case && first >= 'A' && first <= 'Z' ? first + 32 : first;
+    return take_lines_plain(in, n, out, marks_with(first, other), step);
 }
 
 LineRun retain_after_lines(const unsigned char* in, unsigned long n, unsigned char sep,
@@ -712,7 +728,7 @@ LineRun retain_after_lines(const unsigned char* in, unsigned long n, unsigned ch
     PlainRetain step;
     step.included = included;
     step.n = n;
-    return take_lines_plain(in, n, out, marks_with(sep), step);
+    return take_lines_plain(in, n, out, marks_with(sep, sep), step);
 }
 
 void loop_open(const Companion* files, unsigned n, const Text255& banner,

@@ -102,9 +102,11 @@ LineRun remove_char_lines(const unsigned char* in, unsigned long n, unsigned cha
 // replace_into does in each line: it takes lines only where sought has 1 or more bytes
 // and holds no CR, LF or Ctrl-Z and replace is no longer than sought; with the speed
 // path, only where replace has the length of sought, and sought has 1 to 8 bytes and
-// cannot overlap itself. It writes at most as many bytes as it takes.
+// cannot overlap itself. It writes at most as many bytes as it takes. With ignore_case,
+// sought is upper-cased already and found in the lines without regard to case, as
+// replace_into finds it in their upper-cased copies; only without vectors.
 LineRun replace_lines(const unsigned char* in, unsigned long n, const Text255& sought,
-                      const Text255& replace, unsigned char* out);
+                      const Text255& replace, unsigned char* out, bool ignore_case = false);
 
 // The same with each line cut to its part behind the first occurrence of the
 // character sep (from it, when included), or to nothing where it holds none, as

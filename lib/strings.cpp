@@ -555,17 +555,13 @@ struct CaseTable {
 
 constexpr CaseTable make_case_table() {
     CaseTable t{};
-    for (unsigned c = 0; c < 256; ++c) {
-        t.upper[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    }
+    for (unsigned c = 0; c < 256; ++c) t.upper[c] = upper_char(static_cast<unsigned char>(c));
     return t;
 }
 
 constexpr CaseTable kCase = make_case_table();
 
 }  // namespace
-
-unsigned char upper_char(unsigned char c) { return kCase.upper[c]; }
 
 Text255 upper_text(const Text255& text) {
     Text255 r;

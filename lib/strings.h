@@ -256,5 +256,7 @@ bool is_single_char(const Text255& text);
 
 // ASCII case folding: a to z become A to Z, every other byte stays.
 //   upper_text("Mixed-Case 1") // "MIXED-CASE 1"
-unsigned char upper_char(unsigned char c);
+constexpr unsigned char upper_char(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+}
 Text255 upper_text(const Text255& text);

@@ -67,22 +67,22 @@ int main(int argc, char** argv) {
     unsigned n = 0;
     if (params.search_is_file) files[n++] = {params.search_text, kFile1Error};
     if (params.replace_is_file) files[n++] = {params.replace_text, kFile2Error};
-    if (n == 0 && !params.ignore_case) {
-        // Two literal texts: whole lines are taken at once where they can be, the rest
-        // line by line.
-        const Text255& search = params.search_text;
-        const Text255& replace = params.replace_text;
-        line_loop_taking(
-            kBanner,
-            [&](const Text255& line, unsigned char* dst) { return replace_all(dst, line, search, replace, false); },
-            [&](const unsigned char* in, unsigned long k, unsigned char* out) {
-                return replace_lines(in, k, search, replace, out);
-            });
-        finish_program(kBanner);
-    }
     // A literal search text is upper-cased once, a companion line as it is read.
     const Text255 literal =
         params.ignore_case ? upper_text(params.search_text) : params.search_text;
+    if (n == 0) {
+        // Two literal texts: whole lines are taken at once where they can be, the rest
+        // line by line.
+        const Text255& replace = params.replace_text;
+        const bool fold = params.ignore_case;
+        line_loop_taking(
+            kBanner,
+            [&](const Text255& line, unsigned char* dst) { return replace_all(dst, line, literal, replace, fold); },
+            [&](const unsigned char* in, unsigned long k, unsigned char* out) {
+                return replace_lines(in, k, literal, replace, out, fold);
+            });
+        finish_program(kBanner);
+    }
     line_loop_in_place<2>(kBanner, files, n,
                           [&](const Text255& line, const Text255* companion, unsigned char* dst) {
         const Text255& replace =

@@ -295,6 +295,26 @@ size_t taken_replaced(const std::string& bytes, const std::string& sought, const
         });
 }
 
+// The same without regard to case: sought is upper-case, and each line's upper-cased
+// copy is searched, the line itself written.
+size_t taken_replaced_folded(const std::string& bytes, const std::string& sought, const std::string& put) {
+    return taken(
+        bytes,
+        [&](const unsigned char* in, size_t n, unsigned char* out) {
+            return replace_lines(in, n, T(sought), T(put), out, true);
+        },
+        [&](const std::string& line) {
+            std::string folded = line, result;
+            for (char& b : folded) b = b >= 'a' && b <= 'z' ? char(b - 32) : b;
+            size_t rest = 0;
+            for (size_t at = folded.find(sought); at != std::string::npos; at = folded.find(sought, rest)) {
+                result += line.substr(rest, at - rest) + put;
+                rest = at + sought.size();
+            }
+            return result + line.substr(rest);
+        });
+}
+
 size_t taken_retained(const std::string& bytes, char sep, bool included) {
     return taken(
         bytes,
@@ -475,6 +495,11 @@ TEST(LineLoop, RandomLinesTakenAtOnce) {
                 const auto& shorter = kShorter[round % 4];
                 EXPECT_EQ(taken_replaced(bytes, shorter[0], shorter[1]), all) << "round " << round;
                 EXPECT_EQ(taken_replaced(bytes, "a", "XY"), 0u) << "a longer replacement";
+                static const char* const kFolded[][2] = {{"AB", "xy"}, {"B", "-"}, {"CA", ""}, {"+A", "?"}};
+                const auto& folded = kFolded[round % 4];
+                EXPECT_EQ(taken_replaced_folded(bytes, folded[0], folded[1]), all) << "round " << round;
+            } else if (have_speed_path(kShufflePath | kWideVectorPath)) {
+                EXPECT_EQ(taken_replaced_folded(bytes, "AB", "xy"), 0u) << "not with the speed path";
             }
         }
     }
