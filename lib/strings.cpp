@@ -578,3 +578,21 @@ Text255 upper_text(const Text255& text) {
     for (; i < n; ++i) r.ch[i] = kCase.upper[text.ch[i]];
     return r;
 }
+
+unsigned find_first_folded(const Text255& sub, const Text255& text, unsigned from) {
+    const unsigned k = sub.len;
+    if (k == 0 || from == 0 || k > text.len) return 0;
+    const unsigned last_start = text.len - k;  // offsets, from 0
+    const unsigned char first = sub.ch[0];
+    // The bytes that fold to the first: a letter's small form too.
+    const unsigned char other =
+        first >= 'A' && first <= 'Z' ? static_cast<unsigned char>(first + 32) : first;
+    for (unsigned i = from - 1; i <= last_start; ++i) {
+        const unsigned char b = text.ch[i];
+        if (b != first && b != other) continue;
+        unsigned j = 1;
+        while (j < k && kCase.upper[text.ch[i + j]] == sub.ch[j]) ++j;
+        if (j == k) return i + 1;
+    }
+    return 0;
+}

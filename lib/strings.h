@@ -260,3 +260,8 @@ constexpr unsigned char upper_char(unsigned char c) {
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
 }
 Text255 upper_text(const Text255& text);
+
+// Start of the first occurrence of sub (upper-case) in text without regard to the case
+// of its letters, at or after position from, or 0: find_first(sub, upper_text(text),
+// from), without folding more of text than the search reads.
+unsigned find_first_folded(const Text255& sub, const Text255& text, unsigned from = 1);

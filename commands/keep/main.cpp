@@ -87,26 +87,31 @@ KeepParams parse_keep_params() {
     return p;
 }
 
-// The part of line that the parameters keep around the occurrence of search in scan
-// (line, or line upper-cased when case is ignored, as search is then), written to dst
-// (room for 255 bytes and kPlaceSlack); returns its length. Cut from line itself, so
-// the result keeps the letter case of the input.
-unsigned keep_part_of(unsigned char* dst, const Text255& line, const Text255& scan,
-                      const Text255& search, const KeepParams& p) {
+// Position of the occurrence of search (which is already upper-cased when case is
+// ignored) in line that the parameters look for, or 0.
+unsigned occurrence(const Text255& line, const Text255& search, const KeepParams& p) {
+    if (p.start_pos > line.len) return 0;
+    if (p.from_left) {
+        return p.ignore_case ? find_first_folded(search, line, p.start_pos)
+                             : find_first(search, line, p.start_pos);
+    }
+    // Only occurrences that end at or before the start_pos-th character from the right.
+    const unsigned n = line.len - p.start_pos + 1;
+    return find_last(search, text_slice(p.ignore_case ? upper_text(line) : line, 1, n));
+}
+
+// The part of line that the parameters keep around the occurrence of search (which
+// is already upper-cased when case is ignored), written to dst (room for 255 bytes and
+// kPlaceSlack); returns its length. Cut from line itself, so the result keeps the
+// letter case of the input.
+unsigned keep_part(unsigned char* dst, const Text255& line, const Text255& search,
+                   const KeepParams& p) {
     unsigned len = 0;
     if (search.len == 0) {
         put_text_from(dst, len, line);
         return len;
     }
-    unsigned pos = 0;
-    if (p.start_pos <= line.len) {
-        if (p.from_left) {
-            pos = find_first(search, scan, p.start_pos);
-        } else {
-            // Only occurrences that end at or before the start_pos-th character from the right.
-            pos = find_last(search, text_slice(scan, 1, line.len - p.start_pos + 1));
-        }
-    }
+    const unsigned pos = occurrence(line, search, p);
     if (pos == 0) return 0;
     const unsigned end = pos + search.len;  // first position behind the occurrence
     if (p.mode == kAfter) {
@@ -115,13 +120,6 @@ unsigned keep_part_of(unsigned char* dst, const Text255& line, const Text255& sc
         put_run(dst, len, line.ch, (p.included ? end : pos) - 1, kTextMax);
     }
     return len;
-}
-
-unsigned keep_part(unsigned char* dst, const Text255& line, const Text255& search,
-                   const KeepParams& p) {
-    // The folded line is made only when case is ignored, where it is used.
-    if (p.ignore_case) return keep_part_of(dst, line, upper_text(line), search, p);
-    return keep_part_of(dst, line, line, search, p);
 }
 
 }  // namespace

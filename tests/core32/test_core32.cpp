@@ -159,6 +159,7 @@ void string_tables() {
     check_equal(find_char('b', full.ch, full.len), 0, "find_char finds nothing");
     check_text(remove_char(text_from("aXbXXcX"), 'X'), "abc", 3, "remove_char of runs");
     check_text(upper_text(text_from("Mixed-Case 1z{")), "MIXED-CASE 1Z{", 14, "upper_text");
+    check_equal(find_first_folded(text_from("CA"), text_from("x-cA{Ca"), 4), 6, "find_first_folded");
     check_text(pad_left(text_from("ab"), 7, '*'), "*****ab", 7, "pad_left");
     check_text(repeat_char(3, '='), "===", 3, "repeat_char");
 }

@@ -27,6 +27,38 @@ TEST(Escapes, UpperCase) {
     EXPECT_EQ(upper_char('a'), 'A');
     EXPECT_EQ(upper_char('z'), 'Z');
     EXPECT_EQ(upper_char('@'), '@');
+    // Every byte: the letters a to z only.
+    for (unsigned c = 0; c < 256; ++c) {
+        const char want = c >= 'a' && c <= 'z' ? char(c - 32) : char(c);
+        EXPECT_EQ(S(upper_text(T(std::string(9, char(c))))), std::string(9, want)) << c;
+    }
+}
+
+TEST(Escapes, FoldedSearchIsTheSearchOfTheUpperCasedText) {
+    struct {
+        const char* sub;
+        std::string text;
+        unsigned from, want;
+    } cases[] = {
+        {"AB", "xaBy", 1, 2},     {"AB", "xaBy", 3, 0},    {"A", "bbA", 1, 3},
+        {"[", "{[", 1, 2},        {"{", "[{", 1, 2},       {"AB", "a", 1, 0},
+        {"", "abc", 1, 0},        {"A", "a", 0, 0},        {"ZZ", std::string(253, 'x') + "zZ", 200, 254},
+        {"B", "\xe2" "b", 1, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(find_first_folded(T(c.sub), T(c.text), c.from), c.want) << c.sub << " in " << c.text;
+    }
+    // Random texts against find_first of the upper-cased text.
+    unsigned seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text, sub;
+        for (unsigned n = next() % 60; n > 0; --n) text += "aAbB[{z"[next() % 7];
+        for (unsigned n = 1 + next() % 3; n > 0; --n) sub += "AB[{Z"[next() % 5];
+        const unsigned from = next() % 62;
+        EXPECT_EQ(find_first_folded(T(sub), T(text), from), find_first(T(sub), upper_text(T(text)), from))
+            << sub << " in " << text << " from " << from;
+    }
 }
 
 }  // namespace
