@@ -149,6 +149,17 @@ cycles() {
 }
 code_of() { awk -v l="$1" '$1 == l { c = $4 } END { print c }' "$WORK/times.txt"; }
 
+# out_ratio NAME TAIL INPUT: the bytes a job writes for each byte it reads, from the
+# Linux programs of the same sources (they write the same bytes), or "-" without them.
+LINUX_BIN=${BENCH_DOS_LINUX_BIN:-$TOP/build/bin}
+out_ratio() {
+    local prog=$LINUX_BIN/${1%% *} tail
+    [ -x "$prog" ] || { echo "-"; return; }
+    tail=$(printf '%s' "$2" | sed "s/\"[^\"]*\"/'&'/g")
+    # TxJudge's exit code is its result.
+    { eval "\"\$prog\" $tail" < "$3" || true; } | wc -c | awk -v n="$(wc -c < "$3")" '{ printf "%.2f", $1 / n }'
+}
+
 f_lines=$(cycles F_LINES)
 f_wide=$(cycles F_WIDE)
 OUT="$WORK/results.md"
@@ -166,29 +177,40 @@ OUT="$WORK/results.md"
     echo "buffer written through 40h. Inputs: 1 MiB of lines of 20 to 80 characters"
     echo "($(wc -l < "$WORK/LINES.TXT") lines) and 1 MiB of 250-character lines ($(wc -l < "$WORK/WIDE.TXT") lines), output to NUL."
     echo "Each row is the median of $ROUNDS rounds, every round one run of the yardstick and of every"
-    echo "row in turn; ours / floor at most 1.5 is the bound."
+    echo "row in turn; ours / floor at most 1.5 is the bound. DOS charges about 4 cycles for"
+    echo "each byte read or written, so a job that writes more than it reads (out / in, the"
+    echo "bytes written for each byte read; the yardstick's is 1.0) pays that on top."
     echo
-    echo "| job | short lines (M cycles) | ours / floor | 250-character lines (M cycles) | ours / floor |"
-    echo "|---|---:|---:|---:|---:|"
-    awk -v a="$f_lines" -v b="$f_wide" 'BEGIN { printf "| least line filter (floor) | %.2f | 1.00 | %.2f | 1.00 |\n", a / 1e6, b / 1e6 }'
+    echo "| job | short lines (M cycles) | ours / floor | out / in | 250-character lines (M cycles) | ours / floor | out / in |"
+    echo "|---|---:|---:|---:|---:|---:|---:|"
+    awk -v a="$f_lines" -v b="$f_wide" 'BEGIN { printf "| least line filter (floor) | %.2f | 1.00 | 1.00 | %.2f | 1.00 | 1.00 |\n", a / 1e6, b / 1e6 }'
 } > "$OUT"
 worst=0
 for ((j = 0; j < ${#JOBS[@]}; j++)); do
     IFS='|' read -r name prog tail <<<"${JOBS[j]}"
     a=$(cycles "J${j}_LINES")
     b=$(cycles "J${j}_WIDE")
-    awk -v n="$name" -v a="$a" -v b="$b" -v fa="$f_lines" -v fb="$f_wide" \
-        'BEGIN { printf "| `%s` | %.2f | %.2f | %.2f | %.2f |\n", n, a / 1e6, a / fa, b / 1e6, b / fb }' >> "$OUT"
+    oa=$(out_ratio "$name" "$tail" "$WORK/LINES.TXT")
+    ob=$(out_ratio "$name" "$tail" "$WORK/WIDE.TXT")
+    awk -v n="$name" -v a="$a" -v b="$b" -v fa="$f_lines" -v fb="$f_wide" -v oa="$oa" -v ob="$ob" \
+        'BEGIN { printf "| `%s` | %.2f | %.2f | %s | %.2f | %.2f | %s |\n", n, a / 1e6, a / fa, oa, b / 1e6, b / fb, ob }' >> "$OUT"
     worst=$(awk -v w="$worst" -v a="$a" -v b="$b" -v fa="$f_lines" -v fb="$f_wide" \
         'BEGIN { r = a / fa > b / fb ? a / fa : b / fb; print (r > w ? r : w) }')
+    # The same among the runs that write no more bytes than the yardstick.
+    worst_even=$(awk -v w="${worst_even:-0}" -v a="$a" -v b="$b" -v fa="$f_lines" -v fb="$f_wide" \
+        -v oa="$oa" -v ob="$ob" 'BEGIN { r = w; if (oa <= 1.0 && a / fa > r) r = a / fa
+                                         if (ob <= 1.0 && b / fb > r) r = b / fb; print r }')
 done
 s_floor=$(cycles S_FLOOR)
 {
     echo
-    echo "Worst ratio: $(awk -v w="$worst" 'BEGIN { printf "%.2f", w }')."
+    echo "Worst ratio: $(awk -v w="$worst" 'BEGIN { printf "%.2f", w }'); among the runs that write"
+    echo "no more bytes than they read: $(awk -v w="${worst_even:-0}" 'BEGIN { printf "%.2f", w }')."
     echo
     echo "Start-up: one run on a one-line input (\`alpha=beta\`), the EXEC included, the mean"
-    echo "of $STARTS runs timed together; the bound is the yardstick's own."
+    echo "of $STARTS runs timed together; the bound is the yardstick's own. The start-up code"
+    echo "clears the yardstick's BSS (its 24 KiB of buffers) as any program's; the programs'"
+    echo "stream buffers, written before they are read, are left out of that."
     echo
     echo "| program (first job above) | cycles | ours / floor |"
     echo "|---|---:|---:|"
@@ -213,7 +235,7 @@ h=$(cycles H_TXWINDOW)
     echo "Image sizes (the .EXE file: header, code and data) and the memory each asks for"
     echo "(code, data, BSS and stack):"
     echo
-    echo "| program | file (bytes) | memory (bytes) | ceiling (bytes) |"
+    echo "| program | file (bytes) | the file's ceiling (bytes) | memory (bytes) |"
     echo "|---|---:|---:|---:|"
 } >> "$OUT"
 for f in "$DOS"/TX*.EXE "$TOOLS/FLOOR.EXE"; do
@@ -224,7 +246,7 @@ for f in "$DOS"/TX*.EXE "$TOOLS/FLOOR.EXE"; do
     limit=16384
     [ "$base" = TXHELP ] && limit=24576
     [ "$base" = FLOOR ] && limit="-"
-    echo "| $base.EXE | $(stat -c %s "$f") | ${top:-?} | $limit |" >> "$OUT"
+    echo "| $base.EXE | $(stat -c %s "$f") | $limit | ${top:-?} |" >> "$OUT"
 done
 # Codes 1 and 2 are TxJudge's results; from 3 on a run failed.
 codes=$(awk '$4 >= 3 { print $1 "=" $4 }' "$WORK/times.txt" | sort -u | tr '\n' ' ')
