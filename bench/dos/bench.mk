@@ -7,18 +7,8 @@ BENCH_DOS_OUT := $(DOS_OUT)/bench
 
 .PHONY: bench-dos
 
-# image, source, stack
-define bench_dos_image
-$(BENCH_DOS_OUT)/$(1).EXE: $(DOS_OBJ)/crt0.o $(call dos_obj,$(2) platform/dos/runtime.cpp) platform/dos/dos.ld
-	@mkdir -p $$(dir $$@)
-	@echo "dos: linking bench $(1).EXE"
-	@$(DOS_LD) $(DOS_LDFLAGS) --defsym=__stack_size=$(3) -T platform/dos/dos.ld \
-	    -Map=$(BENCH_DOS_OUT)/$(1).map -o $(BENCH_DOS_OUT)/$(1).elf $(DOS_OBJ)/crt0.o \
-	    $(call dos_obj,$(2) platform/dos/runtime.cpp)
-	@$(DOS_OBJCOPY) -O binary $(BENCH_DOS_OUT)/$(1).elf $$@
-endef
-$(eval $(call bench_dos_image,FLOOR,bench/dos/floor.cpp,$(DOS_STACK)))
-$(eval $(call bench_dos_image,TIMER,bench/dos/timer.cpp,2048))
+$(eval $(call dos_image,FLOOR,$(call dos_obj,bench/dos/floor.cpp),8192,16384,$(BENCH_DOS_OUT)))
+$(eval $(call dos_image,TIMER,$(call dos_obj,bench/dos/timer.cpp),2048,16384,$(BENCH_DOS_OUT)))
 
-bench-dos: dos dosbox $(BENCH_DOS_OUT)/FLOOR.EXE $(BENCH_DOS_OUT)/TIMER.EXE
+bench-dos: dos dosbox $(BENCH_DOS_OUT)/FLOOR.EXE $(BENCH_DOS_OUT)/TIMER.EXE all
 	bash bench/dos/run.sh $(DOS_OUT) $(BENCH_DOS_OUT)

@@ -4,7 +4,8 @@
 # DOSBox's own exit status says nothing about the batch file, so results travel
 # through files in DIR. The run is killed after SECONDS (default 60): a DOS program
 # that waits for keys nobody types would hold DOSBox forever. TX_DOSBOX_CONF names a
-# further configuration file whose settings override these (the DOS benchmark's).
+# further configuration file whose settings override those of dosbox.conf (the DOS
+# benchmark's).
 set -eu
 dir=$(cd "$1" && pwd)
 batch=$2
