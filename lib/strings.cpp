@@ -564,6 +564,12 @@ constexpr CaseTable kCase = make_case_table();
 }  // namespace
 
 Text255 upper_text(const Text255& text) {
+#if defined(__GNUC__) && defined(__SSE2__)
+    // The compiler makes this loop one of vectors.
+    Text255 v = text;
+    for (unsigned i = 0; i < v.len; ++i) v.ch[i] = upper_char(v.ch[i]);
+    return v;
+#else
     Text255 r;
     const unsigned n = text.len;
     r.len = text.len;
@@ -577,6 +583,7 @@ Text255 upper_text(const Text255& text) {
     }
     for (; i < n; ++i) r.ch[i] = kCase.upper[text.ch[i]];
     return r;
+#endif
 }
 
 unsigned find_first_folded(const Text255& sub, const Text255& text, unsigned from) {
