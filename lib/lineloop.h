@@ -94,7 +94,7 @@ struct LineRun {
 // has 16-byte vectors but lacks the speed path: there lines go one by one; a processor
 // without vectors takes every such line of DOS text, one after the other, and none of
 // Unix text). It writes at most as many bytes as it takes, and up to 64 beyond those
-// it keeps; it reads no byte past in + n.
+// it keeps (without vectors, at most n in all); it reads no byte past in + n.
 LineRun remove_char_lines(const unsigned char* in, unsigned long n, unsigned char c,
                           unsigned char* out);
 
