@@ -41,10 +41,24 @@ inline Text255 compress_blanks(const Text255& text) {
 
 // Whether line stands to search as op says. Texts are ordered by their bytes as
 // unsigned values; when one is the beginning of the other, the shorter comes first.
-inline bool compare_line(const Text255& line, const Text255& search, unsigned char op) {
+// With fold_line, line is compared as upper_text(line) would be, without the copy:
+// only the bytes up to the first difference are folded.
+inline bool compare_line(const Text255& line, const Text255& search, unsigned char op,
+                         bool fold_line = false) {
     const unsigned common = line.len < search.len ? line.len : search.len;
     int order = 0;  // below 0: line comes first; above 0: search comes first
-    const unsigned char block = compare_block(line.ch, search.ch, common);
+    unsigned char block = 0;
+    if (!fold_line) {
+        block = compare_block(line.ch, search.ch, common);
+    } else {
+        for (unsigned i = 0; i < common; ++i) {
+            const unsigned char a = upper_char(line.ch[i]);
+            if (a != search.ch[i]) {
+                block = a > search.ch[i] ? 1 : 255;
+                break;
+            }
+        }
+    }
     if (block == 1) {
         order = 1;
     } else if (block == 255) {

@@ -101,14 +101,15 @@ int main(int argc, char** argv) {
     bool any_false = false;
     line_loop<1>(kBanner, &file, params.is_file ? 1 : 0,
               [&](const Text255& line, const Text255* companion) {
-                  // Prepared copies are made only when an option changes the texts, each
-                  // where it is used.
-                  const bool changes = params.ignore_case || params.skip_blanks;
-                  auto holds_for = [&](const Text255& shown) {
-                      if (!params.is_file) return compare_line(shown, literal, params.compare_op);
-                      return compare_line(shown, prepare(companion[0], params), params.compare_op);
+                  // Prepared copies are made only where blanks are squeezed, each where it
+                  // is used; the line is otherwise folded as it is compared.
+                  auto holds_for = [&](const Text255& shown, bool fold) {
+                      const unsigned char op = params.compare_op;
+                      if (!params.is_file) return compare_line(shown, literal, op, fold);
+                      return compare_line(shown, prepare(companion[0], params), op, fold);
                   };
-                  const bool holds = changes ? holds_for(prepare(line, params)) : holds_for(line);
+                  const bool holds = params.skip_blanks ? holds_for(prepare(line, params), false)
+                                                        : holds_for(line, params.ignore_case);
                   (holds ? any_true : any_false) = true;
                   return holds ? kHolds : kFails;
               });

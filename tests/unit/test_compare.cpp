@@ -38,6 +38,39 @@ TEST(CompressBlanks, RunsBecomeOneBlank) {
     for (const auto& r : rows) EXPECT_EQ(compressed(r.in), r.out) << "input \"" << r.in << "\"";
 }
 
+TEST(CompressBlanks, EveryLengthAgainstTheRule) {
+    // Words and runs of every length, so that the four-byte steps meet runs anywhere.
+    unsigned seed = 11;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string in;
+        for (unsigned n = next() % 256; n > 0; --n) in += " \t\x01" "abcdefghij"[next() % 13];
+        std::string want;
+        for (char c : in) {
+            if (c == '\t') c = ' ';
+            if (c == ' ' && !want.empty() && want.back() == ' ') continue;
+            want += c;
+        }
+        EXPECT_EQ(compressed(in), want) << "input \"" << in << "\"";
+    }
+}
+
+TEST(CompareLine, FoldedLineAsTheUpperCasedCopy) {
+    unsigned seed = 5;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string line, search;
+        for (unsigned n = next() % 6; n > 0; --n) line += "aAbB[{"[next() % 6];
+        for (unsigned n = next() % 6; n > 0; --n) search += "AB[{"[next() % 4];
+        const Text255 l = text_from_bytes(reinterpret_cast<const unsigned char*>(line.data()), line.size());
+        const Text255 s = text_from_bytes(reinterpret_cast<const unsigned char*>(search.data()), search.size());
+        for (unsigned char op = kEqual; op <= kGreaterEqual; ++op) {
+            EXPECT_EQ(compare_line(l, s, op, true), compare_line(upper_text(l), s, op))
+                << line << " " << int(op) << " " << search;
+        }
+    }
+}
+
 TEST(CompressBlanks, FullLineOfBlanks) {
     EXPECT_EQ(compressed(std::string(255, '\t')), " ");
     EXPECT_EQ(compressed("x" + std::string(254, ' ')), "x ");
