@@ -39,6 +39,27 @@ inline Text255 compress_blanks(const Text255& text) {
     return result;
 }
 
+// Whether an order (below 0: the line comes first; above 0: the search text does)
+// stands as op says.
+inline bool order_holds(int order, unsigned char op) {
+    switch (op) {
+        case kEqual:
+            return order == 0;
+        case kNotEqual:
+            return order != 0;
+        case kLess:
+            return order < 0;
+        case kGreater:
+            return order > 0;
+        case kLessEqual:
+            return order <= 0;
+        case kGreaterEqual:
+            return order >= 0;
+        default:
+            return false;
+    }
+}
+
 // Whether line stands to search as op says. Texts are ordered by their bytes as
 // unsigned values; when one is the beginning of the other, the shorter comes first.
 // With fold_line, line is compared as upper_text(line) would be, without the copy:
@@ -66,20 +87,44 @@ inline bool compare_line(const Text255& line, const Text255& search, unsigned ch
     } else if (line.len != search.len) {
         order = line.len < search.len ? -1 : 1;
     }
-    switch (op) {
-        case kEqual:
-            return order == 0;
-        case kNotEqual:
-            return order != 0;
-        case kLess:
-            return order < 0;
-        case kGreater:
-            return order > 0;
-        case kLessEqual:
-            return order <= 0;
-        case kGreaterEqual:
-            return order >= 0;
-        default:
-            return false;
+    return order_holds(order, op);
+}
+
+// Whether line stands to search as op says, where line is compared as
+// compress_blanks(line) would be (and upper-cased with fold_line), without the copy:
+// only the bytes up to the first difference are squeezed.
+inline bool compare_squeezed(const Text255& line, const Text255& search, unsigned char op,
+                             bool fold_line) {
+    unsigned i = 0, j = 0;     // the next bytes of line and of search
+    bool after_blank = false;  // the last byte of the squeezed line is a blank
+    int order = 0;
+    for (;;) {
+        int a = -1;  // the next byte of the squeezed line; -1 at its end
+        while (i < line.len) {
+            unsigned char c = line.ch[i++];
+            if (c == '\t') c = ' ';
+            if (c == ' ') {
+                if (after_blank) continue;
+                after_blank = true;
+            } else {
+                after_blank = false;
+            }
+            a = fold_line ? upper_char(c) : c;
+            break;
+        }
+        if (a < 0) {
+            order = j < search.len ? -1 : 0;
+            break;
+        }
+        if (j == search.len) {
+            order = 1;
+            break;
+        }
+        if (a != search.ch[j]) {
+            order = a > search.ch[j] ? 1 : -1;
+            break;
+        }
+        ++j;
     }
+    return order_holds(order, op);
 }

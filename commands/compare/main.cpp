@@ -101,15 +101,16 @@ int main(int argc, char** argv) {
     bool any_false = false;
     line_loop<1>(kBanner, &file, params.is_file ? 1 : 0,
               [&](const Text255& line, const Text255* companion) {
-                  // Prepared copies are made only where blanks are squeezed, each where it
-                  // is used; the line is otherwise folded as it is compared.
-                  auto holds_for = [&](const Text255& shown, bool fold) {
+                  // The line is folded and squeezed as it is compared, up to the first
+                  // difference; a companion line is prepared as a whole.
+                  auto holds_for = [&](const Text255& search) {
                       const unsigned char op = params.compare_op;
-                      if (!params.is_file) return compare_line(shown, literal, op, fold);
-                      return compare_line(shown, prepare(companion[0], params), op, fold);
+                      const bool fold = params.ignore_case;
+                      if (params.skip_blanks) return compare_squeezed(line, search, op, fold);
+                      return compare_line(line, search, op, fold);
                   };
-                  const bool holds = params.skip_blanks ? holds_for(prepare(line, params), false)
-                                                        : holds_for(line, params.ignore_case);
+                  const bool holds = params.is_file ? holds_for(prepare(companion[0], params))
+                                                    : holds_for(literal);
                   (holds ? any_true : any_false) = true;
                   return holds ? kHolds : kFails;
               });

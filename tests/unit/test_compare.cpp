@@ -55,17 +55,23 @@ TEST(CompressBlanks, EveryLengthAgainstTheRule) {
     }
 }
 
-TEST(CompareLine, FoldedLineAsTheUpperCasedCopy) {
+TEST(CompareLine, FoldedAndSqueezedLineAsThePreparedCopy) {
     unsigned seed = 5;
     auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
     for (int round = 0; round < 3000; ++round) {
         std::string line, search;
-        for (unsigned n = next() % 6; n > 0; --n) line += "aAbB[{"[next() % 6];
-        for (unsigned n = next() % 6; n > 0; --n) search += "AB[{"[next() % 4];
+        for (unsigned n = next() % 8; n > 0; --n) line += "aAbB[{ \t"[next() % 8];
+        for (unsigned n = next() % 6; n > 0; --n) search += "AB[{ \t"[next() % 6];
         const Text255 l = text_from_bytes(reinterpret_cast<const unsigned char*>(line.data()), line.size());
         const Text255 s = text_from_bytes(reinterpret_cast<const unsigned char*>(search.data()), search.size());
+        const Text255 squeezed = compress_blanks(s);
         for (unsigned char op = kEqual; op <= kGreaterEqual; ++op) {
             EXPECT_EQ(compare_line(l, s, op, true), compare_line(upper_text(l), s, op))
+                << line << " " << int(op) << " " << search;
+            EXPECT_EQ(compare_squeezed(l, squeezed, op, false), compare_line(compress_blanks(l), squeezed, op))
+                << line << " " << int(op) << " " << search;
+            EXPECT_EQ(compare_squeezed(l, squeezed, op, true),
+                      compare_line(compress_blanks(upper_text(l)), squeezed, op))
                 << line << " " << int(op) << " " << search;
         }
     }
