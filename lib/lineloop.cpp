@@ -37,7 +37,7 @@ bool fill_buffer(LineReader& r) {
 // Offset of the first byte that ends a line or the input (CR or Ctrl-Z; LF in Unix
 // text) in the buffered bytes from p on, one byte at a time: the line end put behind
 // the buffered bytes ends the search. Both lie below the blank.
-inline unsigned long find_stop_bytewise(const unsigned char* p) {
+[[gnu::always_inline]] inline unsigned long find_stop_bytewise(const unsigned char* p) {
     const unsigned char a = line_format().line_stop, b = line_format().input_stop;
     const unsigned char* q = p;
     for (;; ++q) {
@@ -216,7 +216,11 @@ ReadResult reader_next(LineReader& r, Text255& line) {
     return got;
 }
 
-const Text255* reader_next_view(LineReader& r, Text255& spare, ReadResult& got) {
+namespace {
+
+// reader_next_view, made part of the line loop's own code.
+[[gnu::always_inline]] inline const Text255* next_view(LineReader& r, Text255& spare,
+                                                       ReadResult& got) {
     unsigned long pos = r.pos;
     if (r.skip_lf && pos < r.fill && r.buf[pos] == kLf) ++pos;
     if (pos < r.fill && !r.ended) {
@@ -235,6 +239,12 @@ const Text255* reader_next_view(LineReader& r, Text255& spare, ReadResult& got) 
     }
     got = read_line_slowly(r, spare);
     return &spare;
+}
+
+}  // namespace
+
+const Text255* reader_next_view(LineReader& r, Text255& spare, ReadResult& got) {
+    return next_view(r, spare, got);
 }
 
 const unsigned char* reader_buffered(LineReader& r, unsigned long& n) {
@@ -741,7 +751,7 @@ void loop_open(const Companion* files, unsigned n, const Text255& banner,
 const Text255* loop_next(const Companion* files, unsigned n, const Text255& banner, Text255& spare,
                          Text255* companion_lines, CompanionReader* readers) {
     ReadResult got;
-    const Text255* line = reader_next_view(stdin_reader(), spare, got);
+    const Text255* line = next_view(stdin_reader(), spare, got);
     if (got == ReadResult::End) return nullptr;
     if (got == ReadResult::Failed) exit_with_error(kReadError, banner);
     for (unsigned i = 0; i < n; ++i) {
