@@ -15,8 +15,9 @@ constexpr Text255 kBanner = make_banner(TX_NAME, TX_VERSION);
 // the marker word from the tail, so that the per-command form of two words is left.
 bool take_marker_word() {
     if (word_count() != 3 || !text_equal(word_str(1), kMarkerWord)) return false;
+    static constexpr Text255 kMarker = text_from(kMarkerWord);
     Text255& tail = raw_command_tail();
-    const unsigned at = find_first(text_from(kMarkerWord), tail);
+    const unsigned at = find_first(kMarker, tail);
     const Text255 rest = text_slice(tail, at + kMarkerLength, kTextMax);
     tail = text_slice(tail, 1, at - 1);
     text_append(tail, rest);

@@ -157,12 +157,16 @@ inline Text255 empty_text() {
 }
 
 // A text from a zero-ended literal, cut at 255 characters.
+// At run time only the characters are written (a constant needs every byte set).
 constexpr Text255 text_from(const char* s) {
-    Text255 t{};
-    while (s[t.len] != 0 && t.len < kTextMax) {
-        t.ch[t.len] = static_cast<unsigned char>(s[t.len]);
-        ++t.len;
+    Text255 t;
+    if (__builtin_is_constant_evaluated()) t = Text255{};
+    unsigned n = 0;
+    while (n < kTextMax && s[n] != 0) {
+        t.ch[n] = static_cast<unsigned char>(s[n]);
+        ++n;
     }
+    t.len = static_cast<unsigned char>(n);
     return t;
 }
 
@@ -170,11 +174,13 @@ constexpr Text255 text_from(const char* s) {
 // the form of syntax lines and help texts.
 constexpr Text255 text_filled(const char* s, unsigned width, bool line_end = false) {
     Text255 t = text_from(s);
-    while (t.len < width && t.len < kTextMax) t.ch[t.len++] = ' ';
-    if (line_end && t.len + 2u <= kTextMax) {
-        t.ch[t.len++] = 13;
-        t.ch[t.len++] = 10;
+    unsigned n = t.len;
+    while (n < width && n < kTextMax) t.ch[n++] = ' ';
+    if (line_end && n + 2u <= kTextMax) {
+        t.ch[n++] = 13;
+        t.ch[n++] = 10;
     }
+    t.len = static_cast<unsigned char>(n);
     return t;
 }
 
