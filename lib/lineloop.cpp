@@ -3,6 +3,7 @@
 #include "lanes.h"
 #include "pack.h"
 
+
 namespace {
 
 constexpr unsigned char kCr = 13;
@@ -218,8 +219,9 @@ ReadResult reader_next(LineReader& r, Text255& line) {
 
 namespace {
 
-// reader_next_view, made part of the line loop's own code.
-[[gnu::always_inline]] inline const Text255* next_view(LineReader& r, Text255& spare,
+// reader_next_view, made part of the line loop's own code where there are no vectors
+// (the compiler decides elsewhere).
+TX_INLINE_WITHOUT_VECTORS const Text255* next_view(LineReader& r, Text255& spare,
                                                        ReadResult& got) {
     unsigned long pos = r.pos;
     if (r.skip_lf && pos < r.fill && r.buf[pos] == kLf) ++pos;
@@ -568,7 +570,7 @@ unsigned long next_stop(const unsigned char* p, unsigned long i, unsigned long n
 // the pass goes on (within the line), and at a line's CR, step.end(j) writes the rest
 // of the line's result and its CR LF. The steps write no more bytes than they pass.
 template <class Step>
-LineRun take_lines_plain(const unsigned char* in, unsigned long n, unsigned char* out,
+TX_PLAIN_PATH_ONLY LineRun take_lines_plain(const unsigned char* in, unsigned long n, unsigned char* out,
                          const ByteMarks& marks, Step& step) {
     LineRun run = {0, 0};
     step.in = in;

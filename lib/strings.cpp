@@ -563,7 +563,7 @@ constexpr CaseTable kCase = make_case_table();
 
 }  // namespace
 
-Text255 upper_text(const Text255& text) {
+[[gnu::noinline]] Text255 upper_text(const Text255& text) {
 #if defined(__GNUC__) && defined(__SSE2__)
     // The compiler makes this loop one of vectors.
     Text255 v = text;

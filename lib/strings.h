@@ -83,8 +83,19 @@ inline unsigned match_mask16(const unsigned char* p, unsigned char a, unsigned c
 #endif
 }
 
+// Code that only the plain paths run: where the compiler targets vectors, only a test
+// that limits the speed paths runs it, and there it is made small rather than fast.
+// What is inline where there are no vectors is left to the compiler elsewhere.
+#if defined(__GNUC__) && defined(__SSE2__)
+#define TX_PLAIN_PATH_ONLY [[gnu::noinline, gnu::cold]]
+#define TX_INLINE_WITHOUT_VECTORS inline
+#else
+#define TX_PLAIN_PATH_ONLY
+#define TX_INLINE_WITHOUT_VECTORS [[gnu::always_inline]] inline
+#endif
+
 // Offset of the first byte c in p[0..n), or n: the plain search, four bytes a step.
-[[gnu::always_inline]] inline unsigned long offset_of_byte(const unsigned char* p, unsigned long n,
+TX_INLINE_WITHOUT_VECTORS unsigned long offset_of_byte(const unsigned char* p, unsigned long n,
                                                           unsigned char c) {
     unsigned long i = 0;
     for (; i + 4 <= n; i += 4) {

@@ -50,7 +50,7 @@ ReplaceParams parse_replace_params() {
 // kPlaceSlack); returns its length. The scan resumes behind each match, so matches
 // never overlap and inserted text is never searched; text outside the matches keeps
 // the letter case of the line.
-unsigned replace_all(unsigned char* dst, const Text255& line, const Text255& search,
+[[gnu::noinline]] unsigned replace_all(unsigned char* dst, const Text255& line, const Text255& search,
                      const Text255& replace, bool ignore_case) {
     if (!ignore_case) return replace_into(dst, line, line, search, replace);
     return replace_into(dst, line, upper_text(line), search, replace);
