@@ -140,6 +140,11 @@ void out_line(const Text255& t) {
 }
 
 void out_own_line(const Text255& t) {
+    // In DOS text its own CR LF pairs are already line ends as written.
+    if (line_format().dos) {
+        out_line(t);
+        return;
+    }
     unsigned start = 0;
     for (unsigned i = 0; i + 1 < t.len; ++i) {
         if (t.ch[i] == 13 && t.ch[i + 1] == 10) {
