@@ -1,7 +1,8 @@
 # make        build the programs into build/bin/
 # make test   build and run every test, normally (the programs on platform/linux,
 #             without the C library, on x86-64) and under ASan and UBSan (on
-#             platform/posix, the C library), the end-to-end tables inside DOSBox
+#             platform/posix, the C library, with the speed paths off:
+#             TX_SPEED_PATHS=OFF), the end-to-end tables inside DOSBox
 #             (make test-dos) and under wine's cmd (make test-windows), and the
 #             package and archive checks
 # make demo   build and run examples/demo.sh
@@ -48,7 +49,7 @@ test-normal: all shells
 	cd build && ctest --output-on-failure -j $(JOBS) -LE 'dos|windows|docs'
 
 test-asan:
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTX_SANITIZE=ON >/dev/null
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTX_SANITIZE=ON -DTX_SPEED_PATHS=OFF >/dev/null
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE 'dos|windows|docs'
 

@@ -24,6 +24,8 @@ tx_need bench hyperfine:hyperfine mawk:mawk /usr/bin/time:time
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
+# The commands run in the scratch directory: nothing they might write lands elsewhere.
+cd "$WORK"
 
 # Inputs, made the same way on every run: a pseudo-random generator with a fixed seed.
 # The short lines draw from 70 printable characters and the pair "ab" (four draws in
@@ -61,23 +63,61 @@ awk -v n=$((LINES / 8)) 'BEGIN {
     }
 }' > "$WORK/wide.txt"
 printf 'alpha=beta\r\n' > "$WORK/one.txt"
+# The companion files, a line for each input line.
+for input in lines wide; do
+    n=$(wc -l < "$WORK/$input.txt")
+    for pair in ab:ab xy:XY eq:=; do
+        awk -v n="$n" -v t="${pair#*:}" 'BEGIN { for (i = 0; i < n; i++) printf "%s\r\n", t }' \
+            > "$WORK/$input.${pair%%:*}"
+    done
+done
 
 # The yardstick: the least work a line filter can do (bench/floor.cpp).
 c++ -O2 -o "$WORK/floor" "$HERE/floor.cpp"
 
 # job | our command | peer commands, separated by ";;". Every row times ours, each peer
-# and the yardstick side by side on the same input.
+# and the yardstick side by side on the same input. %C% stands for the prefix of the
+# companion files made for the input (%C%.ab holds "ab" on every line, and so on).
 JOBS=(
     "TxWindow 5 10|$BIN/TxWindow 5 10|cut -b 5-14"
     "TxOmit 5 10|$BIN/TxOmit 5 10|cut -b 1-4,15-"
     "TxWipe ALL a (frequent)|$BIN/TxWipe '\"a\"' ALL|tr -d a;;mawk '{gsub(/a/, \"\"); print}'"
     "TxWipe ALL # (rare)|$BIN/TxWipe '\"#\"' ALL|tr -d '#';;mawk '{gsub(/#/, \"\"); print}'"
-    "TxSwap ab (frequent)|$BIN/TxSwap '\"ab\"' '\"XY\"'|sed s/ab/XY/g;;mawk '{gsub(/ab/, \"XY\"); print}'"
-    "TxSwap a# (rare)|$BIN/TxSwap '\"a#\"' '\"XY\"'|sed s/a#/XY/g;;mawk '{gsub(/a#/, \"XY\"); print}'"
-    "TxRetain AFTER|$BIN/TxRetain AFTER '\"=\"'|cut -d= -f2-"
+    "TxWipe LEFT a|$BIN/TxWipe '\"a\"' LEFT|sed 's/^a*//';;mawk '{sub(/^a+/, \"\"); print}'"
+    "TxWipe RIGHT a|$BIN/TxWipe '\"a\"' RIGHT|sed 's/a*\$//';;mawk '{sub(/a+\$/, \"\"); print}'"
+    "TxWipe MIDDLE 5|$BIN/TxWipe '\"a\"' MIDDLE 5|sed 's/^\\(....\\)a*/\\1/';;mawk '{print substr(\$0, 1, 4) substr(\$0, 5 + match(substr(\$0, 5), /[^a]/) - 1)}'"
+    "TxSwap ab XY (equal, frequent)|$BIN/TxSwap '\"ab\"' '\"XY\"'|sed s/ab/XY/g;;mawk '{gsub(/ab/, \"XY\"); print}'"
+    "TxSwap a# XY (equal, rare)|$BIN/TxSwap '\"a#\"' '\"XY\"'|sed s/a#/XY/g;;mawk '{gsub(/a#/, \"XY\"); print}'"
+    "TxSwap a Q (equal, 1 byte)|$BIN/TxSwap '\"a\"' '\"Q\"'|tr a Q;;sed s/a/Q/g"
+    "TxSwap abcdefgh (equal, 8 bytes)|$BIN/TxSwap '\"abcdefgh\"' '\"ABCDEFGH\"'|sed s/abcdefgh/ABCDEFGH/g;;mawk '{gsub(/abcdefgh/, \"ABCDEFGH\"); print}'"
+    "TxSwap 16 bytes (equal)|$BIN/TxSwap '\" abcdefgh field=\"' '\" ABCDEFGH FIELD=\"'|sed 's/ abcdefgh field=/ ABCDEFGH FIELD=/g';;mawk '{gsub(/ abcdefgh field=/, \" ABCDEFGH FIELD=\"); print}'"
+    "TxSwap ab xyz (longer)|$BIN/TxSwap '\"ab\"' '\"xyz\"'|sed s/ab/xyz/g;;mawk '{gsub(/ab/, \"xyz\"); print}'"
+    "TxSwap ab x (shorter)|$BIN/TxSwap '\"ab\"' '\"x\"'|sed s/ab/x/g;;mawk '{gsub(/ab/, \"x\"); print}'"
+    "TxSwap a to 20 bytes (longer)|$BIN/TxSwap '\"a\"' '\"12345678901234567890\"'|sed s/a/12345678901234567890/g;;mawk '{gsub(/a/, \"12345678901234567890\"); print}'"
+    "TxSwap 16 bytes to 1 (shorter)|$BIN/TxSwap '\" abcdefgh field=\"' '\"x\"'|sed 's/ abcdefgh field=/x/g';;mawk '{gsub(/ abcdefgh field=/, \"x\"); print}'"
+    "TxSwap AB xy IGNORECASE|$BIN/TxSwap '\"AB\"' '\"xy\"' IGNORECASE|sed 's/ab/xy/gI'"
+    "TxSwap companion files|$BIN/TxSwap %C%.ab %C%.xy|mawk '{getline s < \"%C%.ab\"; getline r < \"%C%.xy\"; gsub(s, r); print}'"
+    "TxRetain AFTER =|$BIN/TxRetain AFTER '\"=\"'|cut -d= -f2-"
+    "TxRetain AFTER = INCLUDED|$BIN/TxRetain AFTER '\"=\"' INCLUDED|sed 's/^[^=]*//';;mawk '{i = index(\$0, \"=\"); print i ? substr(\$0, i) : \"\"}'"
+    "TxRetain AFTER ab|$BIN/TxRetain AFTER '\"ab\"'|mawk '{i = index(\$0, \"ab\"); print i ? substr(\$0, i + 2) : \"\"}'"
+    "TxRetain BEFORE =|$BIN/TxRetain BEFORE '\"=\"'|cut -d= -f1"
+    "TxRetain BEFORE abc|$BIN/TxRetain BEFORE '\"abc\"'|mawk '{i = index(\$0, \"abc\"); print i ? substr(\$0, 1, i - 1) : \"\"}'"
+    "TxRetain AFTER = FROM 10|$BIN/TxRetain AFTER '\"=\"' FROM 10|mawk '{i = index(substr(\$0, 10), \"=\"); print i ? substr(\$0, 10 + i) : \"\"}'"
+    "TxRetain AFTER a FROM -1|$BIN/TxRetain AFTER '\"a\"' FROM -1|sed 's/.*a//';;mawk '{n = split(\$0, p, \"a\"); print (n > 1 ? p[n] : \"\")}'"
+    "TxRetain AFTER AB IGNORECASE|$BIN/TxRetain AFTER '\"AB\"' IGNORECASE|mawk '{i = index(toupper(\$0), \"AB\"); print i ? substr(\$0, i + 2) : \"\"}'"
+    "TxRetain AFTER companion file|$BIN/TxRetain AFTER %C%.eq|mawk '{getline s < \"%C%.eq\"; i = index(\$0, s); print i ? substr(\$0, i + length(s)) : \"\"}'"
     "TxJudge =|$BIN/TxJudge '\"=\"' '\"abc\"'|awk '{print (\$0 == \"abc\") ? 0 : 1}'"
+    "TxJudge <>|$BIN/TxJudge '\"<>\"' '\"abc\"'|mawk '{print (\$0 != \"abc\") ? 0 : 1}'"
+    "TxJudge <|$BIN/TxJudge '\"<\"' '\"m\"'|mawk '{print (\$0 < \"m\") ? 0 : 1}'"
+    "TxJudge >=|$BIN/TxJudge '\">=\"' '\"m\"'|mawk '{print (\$0 >= \"m\") ? 0 : 1}'"
+    "TxJudge = /I|$BIN/TxJudge '\"=\"' '\"ABC\"' /I|mawk '{print (toupper(\$0) == \"ABC\") ? 0 : 1}'"
+    "TxJudge = /W|$BIN/TxJudge '\"=\"' '\"a b\"' /W|mawk '{gsub(/[ \\t]+/, \" \"); print (\$0 == \"a b\") ? 0 : 1}'"
+    "TxJudge companion file|$BIN/TxJudge '\"=\"' %C%.ab|mawk '{getline s < \"%C%.ab\"; print (\$0 == s) ? 0 : 1}'"
+    "TxField LEFT|$BIN/TxField '\"\$20\"' 90 LEFT|mawk '{printf \"%-90.90s\\n\", \$0}'"
     "TxField RIGHT|$BIN/TxField '\"\$20\"' 90 RIGHT|awk '{printf \"%90s\\n\", \$0}'"
+    "TxField MIDDLE|$BIN/TxField '\"\$20\"' 90 MIDDLE|mawk '{n = 90 - length(\$0); l = int(n / 2); printf \"%*s%s%*s\\n\", l, \"\", \$0, n - l, \"\"}'"
     "TxPut 5|$BIN/TxPut 5 '\"XY\"'|sed 's/^\\(....\\)/\\1XY/'"
+    "TxPut companion file|$BIN/TxPut 5 %C%.xy|mawk '{getline s < \"%C%.xy\"; print substr(\$0, 1, 4) s substr(\$0, 5)}'"
     "TxTile|$BIN/TxTile '\"-\"' 40|awk '{print \"----------------------------------------\"}'"
 )
 # Every filter has a job here.
@@ -130,6 +170,7 @@ side_by_side() {
 for input in lines wide; do
     IN="$WORK/$input.txt"
     for job in "${JOBS[@]}"; do
+        job=${job//%C%/$WORK/$input}
         IFS='|' read -r name ours peers <<<"$job"
         [[ "$name" =~ ${BENCH_ONLY:-.} ]] || continue
         prog=${ours%% *}
@@ -282,7 +323,9 @@ done
     echo "|---|---:|---:|"
 } >> "$WORK/results.md"
 for job in "${JOBS[@]}"; do
+    job=${job//%C%/$WORK/lines}
     IFS='|' read -r name ours peer <<<"$job"
+    [[ "$name" =~ ${BENCH_ONLY:-.} ]] || continue
     prog=${ours%% *}
     [ -x "$prog" ] || continue
     big=$(sh -c "/usr/bin/time -f %M $ours < $WORK/lines.txt 2>&1 >/dev/null" | tail -1 || true)

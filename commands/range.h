@@ -11,11 +11,11 @@ struct RangeParams {
 };
 
 // Reads <StartPos> <Count> as plain words; a wrong command line ends in the syntax display.
-inline RangeParams parse_range_params(const SyntaxLines& syntax, const Text255& banner) {
+inline RangeParams parse_range_params(const SyntaxLines& syntax) {
     RangeParams p{};
     if (word_count() != 2 || !read_position(word_str(1), &p.start_pos) ||
         !read_count(word_str(2), &p.count)) {
-        exit_with_syntax(syntax, banner);
+        exit_with_syntax(syntax);
     }
     return p;
 }

@@ -6,12 +6,12 @@
 //
 // Input: a flags byte (bits 0-2: number of chunk sizes; bit 3: a read fails; bit 4:
 // the failing read is the companion's; bit 5: one byte a read; bit 6: a companion
-// file; bit 7: lines shown where they lie, and without a companion file, whole lines
-// also taken at once, without the first byte of the bytes as TxWipe ALL takes them,
-// with their first two replaced as TxSwap does, or after the first as TxRetain does),
-// the chunk sizes, the failing read's number, where the companion's bytes start, then
-// the bytes. Every other length of input is read as Unix text: LF ends a line, CR and
-// Ctrl-Z are ordinary.
+// file; bit 7: without a failing read or a companion file, the lines go through the
+// line loop instead: as they are, without the first byte of the bytes as TxWipe ALL
+// takes them, or with their first two replaced as TxSwap does, by two bytes or by the
+// first of them, the last three in runs of whole lines where they qualify), the chunk sizes, the failing read's number,
+// where the companion's bytes start, then the bytes. Every other length of input is
+// read as Unix text: LF ends a line, CR and Ctrl-Z are ordinary.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -20,6 +20,7 @@
 #include "fuzz/fuzz_platform.h"
 #include "fuzz/fuzz_support.h"
 #include "lib/lineloop.h"
+#include "lib/x86/gate.h"
 
 namespace {
 
@@ -90,6 +91,60 @@ void reset(LineReader& r, plat::Handle h, unsigned long chunk) {
     r.chunk = chunk;
 }
 
+// The transforms the line loop is run with: the line as it is, without a byte, or with
+// a text overwritten; the last two take runs of lines where their rule allows it.
+struct AsIs {
+    unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
+        unsigned len = 0;
+        put_text_from(dst, len, line.text);
+        return len;
+    }
+};
+
+struct Without {
+    unsigned char c;
+    unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
+        return remove_char_into(dst, line.text, c);
+    }
+    bool runs() const { return !is_line_end_byte(c); }
+    unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
+        return remove_char_bytes(out, in, n, n + 64, c);
+    }
+};
+
+struct Shortened {
+    Text255 sought, put;
+    unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
+        return replace_into(dst, line.text, line.text, sought, put);
+    }
+    bool runs() const {
+        for (unsigned i = 0; i < sought.len; ++i) {
+            if (is_line_end_byte(sought.ch[i])) return false;
+        }
+        return sought.len > 0;
+    }
+    unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
+        return replace_shorter_bytes(out, in, n, sought, put);
+    }
+};
+
+struct Overwritten {
+    Text255 sought, put;
+    unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
+        return replace_into(dst, line.text, line.text, sought, put);
+    }
+    bool runs() const {
+        for (unsigned i = 0; i < sought.len; ++i) {
+            if (is_line_end_byte(sought.ch[i])) return false;
+        }
+        return sought.len > 0 && sought.len <= 16 && !overlaps_itself(sought);
+    }
+    unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
+        overwrite_bytes(out, in, n, sought, put);
+        return n;
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -101,10 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool fail_companion = (flags & 16) != 0;
     const unsigned long chunk = (flags & 32) != 0 ? 1 : 0;
     const bool with_companion = (flags & 64) != 0;
-    // Lines shown where they lie (reader_next_view), every other one copied out.
+    // Through the line loop rather than the reader alone.
     const bool shown = (flags & 128) != 0;
-    // The speed paths, picked by the input's length so that every input keeps its meaning.
-    allow_speed_path_set(static_cast<unsigned>(size % 3));
+    // The instruction sets, picked by the input's length so that every input keeps its meaning.
+    allow_instruction_set_choice(static_cast<unsigned>(size % 4));
     const bool unix_text = size / 9 % 2 == 1;
     set_line_format(unix_text ? kUnixText : kDosText);
     const std::string line_end = unix_text ? "\n" : "\r\n";
@@ -140,54 +195,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Expected want = reference_split(main_bytes, main_fails, unix_text);
     const Expected side = reference_split(side_bytes, side_fails, unix_text);
 
+    if (shown && !with_companion && fail_at < 0) {
+        // Through the line loop: each line's result and CR LF, as the reference says.
+        const unsigned mode = static_cast<unsigned>(size / 3 % 4);
+        const unsigned char cut = bytes.empty() ? 'a' : static_cast<unsigned char>(bytes[0]);
+        const std::string sought = bytes.substr(0, 2);
+        const std::string put =
+            mode == 3 ? sought.substr(0, sought.size() / 2) : std::string("XY").substr(0, sought.size());
+        std::string want_out;
+        for (std::string line : want.lines) {
+            if (mode == 1) {
+                line.erase(std::remove(line.begin(), line.end(), static_cast<char>(cut)),
+                           line.end());
+            } else if (mode >= 2) {
+                for (size_t at = line.find(sought); !sought.empty() && at != std::string::npos;
+                     at = line.find(sought, at + put.size())) {
+                    line.replace(at, sought.size(), put);
+                }
+                line = line.substr(0, kTextMax);
+            }
+            want_out += line + line_end;
+        }
+        fuzzplat::take_stdout();
+        if (mode == 0) line_loop(nullptr, 0, AsIs{});
+        if (mode == 1) line_loop(nullptr, 0, Without{cut});
+        if (mode == 2) line_loop(nullptr, 0, Overwritten{T(sought), T(put)});
+        if (mode == 3) line_loop(nullptr, 0, Shortened{T(sought), T(put)});
+        out_flush();
+        expect_equal(fuzzplat::take_stdout(), want_out, "the line loop's output", input);
+        allow_instruction_sets(kEveryInstructionSet);
+        return 0;
+    }
+
     size_t got = 0, side_got = 0;
     bool side_failed = false;
-    const bool taking = shown && !with_companion;
-    const unsigned char cut = bytes.empty() ? 'a' : static_cast<unsigned char>(bytes[0]);
-    // Or, by the length, with the first two bytes replaced by "XY" as TxSwap takes
-    // them, or cut to their part after the first byte as TxRetain AFTER does (from it
-    // where the second byte is odd).
-    const unsigned mode = static_cast<unsigned>(size / 3 % 3);
-    const bool swapping = mode == 1, retaining = mode == 2;
-    const std::string sought = bytes.substr(0, 2), put = "XY";
-    const bool included = bytes.size() > 1 && (bytes[1] & 1) != 0;
     for (;;) {
-        unsigned long n;
-        const unsigned char* buffered = taking ? reader_buffered(r, n) : nullptr;
-        if (buffered != nullptr) {
-            // The lines taken are the reference's next ones, whole and with their line ends.
-            std::string out(n + 64, '\0');
-            unsigned char* to = reinterpret_cast<unsigned char*>(&out[0]);
-            const LineRun run = swapping    ? replace_lines(buffered, n, T(sought), T(put), to)
-                                : retaining ? retain_after_lines(buffered, n, cut, included, to)
-                                            : remove_char_lines(buffered, n, cut, to);
-            const std::string used(reinterpret_cast<const char*>(buffered), run.used);
-            std::string lines, kept;
-            while (lines.size() < used.size() && got < want.lines.size()) {
-                std::string line = want.lines[got];
-                lines += line + line_end;
-                if (swapping) {
-                    for (size_t at = line.find(sought); !sought.empty() && at != std::string::npos;
-                         at = line.find(sought, at + put.size())) {
-                        line.replace(at, sought.size(), put);
-                    }
-                } else if (retaining) {
-                    const size_t at = line.find(static_cast<char>(cut));
-                    line = at == std::string::npos ? "" : line.substr(included ? at : at + 1);
-                } else {
-                    line.erase(std::remove(line.begin(), line.end(), static_cast<char>(cut)), line.end());
-                }
-                kept += line + line_end;
-                ++got;
-            }
-            expect_equal(used, lines, "lines taken at once", input);
-            expect_equal(out.substr(0, run.written), kept, "lines taken at once, their results", input);
-            reader_taken(r, run.used);
-        }
-        Text255 spare;
-        ReadResult result;
-        const Text255& line = shown && got % 2 == 0 ? *reader_next_view(r, spare, result)
-                                                    : (result = reader_next(r, spare), spare);
+        Text255 line;
+        const ReadResult result = reader_next(r, line);
         if (result != ReadResult::Line) {
             expect_equal(static_cast<long>(got), static_cast<long>(want.lines.size()),
                          "number of lines", input);
@@ -224,5 +268,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         expect(reader_next(r, line) == ReadResult::End, "the end stays", input, "", "");
     }
     if (with_companion) reader_close(c);
+    allow_instruction_sets(kEveryInstructionSet);
     return 0;
 }

@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& input = raw;
 
     fuzzplat::set_command_tail(raw);
-    library_startup(0, nullptr);
+    static const Text255 kBanner = text_from("Fuzz.exe 1.0; fuzzing.");
+    library_startup(0, nullptr, kBanner);
     expect_equal(S(raw_command_tail()), raw, "raw command tail", input);
     const std::string tail = reference_tail(raw);
     expect_equal(S(command_tail()), tail, "command_tail", input);

@@ -9,6 +9,7 @@ namespace fuzzplat {
 namespace {
 
 std::string g_tail;
+std::string g_stdout;
 
 struct MemoryStream {
     bool present = false;
@@ -23,6 +24,12 @@ MemoryStream g_streams[3];  // standard input, then the files opened by name
 }  // namespace
 
 void set_command_tail(const std::string& tail) { g_tail = tail; }
+
+std::string take_stdout() {
+    std::string out;
+    out.swap(g_stdout);
+    return out;
+}
 
 void set_stdin(const Stream& s) {
     g_streams[0] = MemoryStream{true, "", s, 0, 0};
@@ -93,7 +100,10 @@ long read(Handle h, void* buf, unsigned long n) {
     return static_cast<long>(take);
 }
 
-bool write(Handle h, const void*, unsigned long) { return h == kStdout || h == kStderr; }
+bool write(Handle h, const void* buf, unsigned long n) {
+    if (h == kStdout) fuzzplat::g_stdout.append(static_cast<const char*>(buf), n);
+    return h == kStdout || h == kStderr;
+}
 void close(Handle) {}
 bool give_back(Handle, unsigned long) { return false; }
 int device_kind(Handle) { return 3; }

@@ -12,6 +12,9 @@ namespace fuzzplat {
 // The raw command tail that the next library_startup takes.
 void set_command_tail(const std::string& tail);
 
+// What was written to standard output since the last call.
+std::string take_stdout();
+
 // A stream: read k returns at most schedule[k % size] bytes (0 there: no limit of
 // its own), and read number fail_at fails (-1: none does).
 struct Stream {

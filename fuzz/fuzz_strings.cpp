@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expect_equal(S(remove_char(ta, uc)), ref_remove(a, c), "remove_char", input);
     {
         // Into memory of exactly the room each promises, so that a write past it is seen.
-        std::unique_ptr<unsigned char[]> out(new unsigned char[kTextMax + kTextSlack]);
+        std::unique_ptr<unsigned char[]> out(new unsigned char[kResultRoom]);
         const unsigned n = remove_char_into(out.get(), ta, uc);
         expect_equal(std::string(reinterpret_cast<char*>(out.get()), n), ref_remove(a, c).substr(0, kTextMax),
                      "remove_char_into", input);
@@ -140,22 +140,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string line = a.substr(0, kTextMax);
         const size_t from = line.empty() ? 0 : pos % line.size();
         const std::string sought = line.substr(from, width % 7);
-        std::unique_ptr<unsigned char[]> room(new unsigned char[kTextMax + kTextSlack]);
+        std::unique_ptr<unsigned char[]> room(new unsigned char[kResultRoom]);
         const unsigned m = replace_into(room.get(), ta, ta, T(sought), tb);
         expect_equal(std::string(reinterpret_cast<char*>(room.get()), m), ref_replace(line, sought, b),
                      "replace_into", input);
         // A replacement of the same length, on the speed paths the input picks.
         const std::string same = (b + sought).substr(0, sought.size());
-        allow_speed_path_set(count);
+        allow_instruction_set_choice(count);
         const unsigned e = replace_into(room.get(), ta, ta, T(sought), T(same));
-        allow_speed_paths(kAllSpeedPaths);
+        allow_instruction_sets(kEveryInstructionSet);
         expect_equal(std::string(reinterpret_cast<char*>(room.get()), e), ref_replace(line, sought, same),
                      "replace_into, same length", input);
     }
     expect_equal(S(pad_left(ta, width, uc)), ref_pad_left(a, width, c), "pad_left", input);
     {
         // The fill or the cut after the text, and half of it before.
-        std::unique_ptr<unsigned char[]> room(new unsigned char[kTextMax + kTextSlack]);
+        std::unique_ptr<unsigned char[]> room(new unsigned char[kResultRoom]);
         const unsigned after = field_into(room.get(), ta, width, uc, FieldSide::None);
         expect_equal(std::string(reinterpret_cast<char*>(room.get()), after),
                      ref_pad_right(a, width, c), "field_into, none before", input);

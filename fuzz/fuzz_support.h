@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lib/strings.h"
+#include "lib/x86/gate.h"
 
 // Takes fields from the front of the fuzz input; past its end every field is 0.
 struct Bytes {
@@ -30,11 +31,11 @@ struct Bytes {
     std::string rest() { return take(n); }
 };
 
-// Allows the k-th of the sets of speed paths (none, the 16-byte compares with the
-// shuffle, all; k taken modulo 3), so that inputs run the plain code and each speed path.
-inline void allow_speed_path_set(unsigned k) {
-    constexpr unsigned kSets[] = {0, kVectorPath | kShufflePath, kAllSpeedPaths};
-    allow_speed_paths(kSets[k % 3]);
+// Allows the k-th of the sets of instruction sets (none, SSSE3, AVX2, all; k taken
+// modulo 4), so that inputs run the plain code and each kernel.
+inline void allow_instruction_set_choice(unsigned k) {
+    constexpr unsigned kSets[] = {0, kSsse3, kSsse3 | kAvx2, kEveryInstructionSet};
+    allow_instruction_sets(kSets[k % 4]);
 }
 
 inline Text255 T(const std::string& s) {

@@ -58,7 +58,7 @@ void write_command(unsigned k, bool description_only) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    library_startup(argc, argv);
+    library_startup(argc, argv, kBanner);
     const bool description_only = take_marker_word();
     const unsigned k = chosen_command();
     if (k == 0) {

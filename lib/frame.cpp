@@ -6,6 +6,8 @@ namespace {
 
 Text255 g_raw_tail;      // as the system passed it; the help program may change it
 Text255 g_command_tail;  // without trailing TABs, then trailing blanks
+const Text255 kNoBanner = {};
+const Text255* g_banner = &kNoBanner;  // the program's, from library_startup on
 
 // The buffer has a text's worth of room behind its end, so that a line can be
 // copied as one fixed-size block, which needs no branch on the line's length.
@@ -40,7 +42,8 @@ LineFormat g_line_format = kDosText;
 
 void set_line_format(const LineFormat& format) { g_line_format = format; }
 
-void library_startup(int argc, char** argv) {
+void library_startup(int argc, char** argv, const Text255& banner) {
+    g_banner = &banner;
     plat::take_arguments(argc, argv);
     if (plat::kUnixTextOnRequest && plat::unix_text_requested()) set_line_format(kUnixText);
     g_raw_tail.len = static_cast<unsigned char>(plat::raw_command_tail(g_raw_tail.ch, kTextMax));
@@ -157,24 +160,9 @@ void out_own_line(const Text255& t) {
     out_line_end();
 }
 
-unsigned char* out_line_place() {
-    // The buffer's room behind its end holds the slack.
-    static_assert(sizeof(Text255) >= kPlaceSlack);
-    if (kOutSize - g_out_fill < kTextMax + 2) return nullptr;
-    return &g_out[g_out_fill];
-}
-
-void out_line_placed(unsigned long n) {
-    unsigned char* dst = &g_out[g_out_fill];
-    const LineFormat& f = line_format();
-    dst[n] = f.end[0];
-    dst[n + 1] = f.end[1];
-    g_out_fill += n + f.end_length;
-}
-
-unsigned char* out_run_place(unsigned long& room) {
-    const unsigned long free = kOutSize - g_out_fill;
-    room = free >= kTextMax + 2 ? free - (kTextMax + 2) : 0;
+unsigned char* out_run_place(unsigned long& room, unsigned long reserve) {
+    if (kOutSize - g_out_fill < reserve) out_flush();
+    room = kOutSize - g_out_fill - reserve;
     return &g_out[g_out_fill];
 }
 
@@ -182,12 +170,12 @@ void out_run_placed(unsigned long n) { g_out_fill += n; }
 
 bool out_failed() { return g_out_failed; }
 
-void exit_with_error(unsigned code, const Text255& banner) {
+void exit_with_error(unsigned code) {
     // Result lines written so far go out first, so they stand before the report.
     bool flushed = out_flush();
     if (code <= 2 && !flushed) code = kWriteError;
     if (code > 2) {
-        error_line(banner);
+        error_line(*g_banner);
         Text255 message = text_from("  Error : ");
         if (code <= kNoEnvironment) text_append(message, text_from(kMessages[code - 3]));
         error_line(message);
@@ -196,10 +184,10 @@ void exit_with_error(unsigned code, const Text255& banner) {
     plat::exit_process(static_cast<int>(code));
 }
 
-void finish_program(const Text255& banner) { exit_with_error(0, banner); }
+void finish_program() { exit_with_error(0); }
 
-void exit_with_syntax(const SyntaxLines& syntax, const Text255& banner) {
-    out_own_line(banner);
+void exit_with_syntax(const SyntaxLines& syntax) {
+    out_own_line(*g_banner);
     out_line_end();
     for (unsigned i = 0; i < syntax.count; ++i) out_own_line(syntax.line[i]);
     out_flush();

@@ -6,10 +6,10 @@
 // standard output is buffered and flushed before the help program runs and at the end.
 //
 //   int main(int argc, char** argv) {
-//       library_startup(argc, argv);
-//       if (word_count() != 2) exit_with_syntax(kSyntax, banner);
+//       library_startup(argc, argv, kBanner);
+//       if (word_count() != 2) exit_with_syntax(kSyntax);
 //       ...
-//       finish_program(banner);
+//       finish_program();
 //   }
 #pragma once
 
@@ -68,8 +68,10 @@ struct SyntaxLines {
     unsigned count;
 };
 
-// Sets up the error stream and command_tail from the arguments of main.
-void library_startup(int argc, char** argv);
+// Sets up the error stream, the line format and command_tail from the arguments of
+// main, and keeps the program's banner (a constant that lives as long as the
+// program) for the syntax display and the error reports.
+void library_startup(int argc, char** argv, const Text255& banner);
 
 // The raw command tail without its trailing TABs and then its trailing blanks.
 const Text255& command_tail();
@@ -90,18 +92,11 @@ void out_line_end();
 // A line of the program's own texts (the banner, syntax lines, help texts): t followed
 // by the line end, each CR LF that t holds written as a line end too.
 void out_own_line(const Text255& t);
-// A line written in place: out_line_place gives where the next line goes when the
-// buffer has room for a line of 255 characters, its line end and kPlaceSlack bytes
-// behind them, and nullptr otherwise (then the line goes out through out_bytes);
-// out_line_placed(n) takes the n bytes written there and adds the line end.
-constexpr unsigned kPlaceSlack = kTextSlack;
-unsigned char* out_line_place();
-void out_line_placed(unsigned long n);
-// Lines written at once: out_run_place gives where the next line goes and, in room,
-// how far behind that a line may start and still have the room out_line_place gives
-// (0 when the buffer is too full for one); out_run_placed(n) takes the n bytes
-// written there, line ends included.
-unsigned char* out_run_place(unsigned long& room);
+// Lines written in place: out_run_place gives where the next bytes go and, in room,
+// how many may be written there with reserve bytes of the buffer still free behind
+// them (reserve at most the buffer's size), writing the buffer out first when it is
+// too full for that; out_run_placed(n) takes the n bytes written there.
+unsigned char* out_run_place(unsigned long& room, unsigned long reserve);
 void out_run_placed(unsigned long n);
 // Writes the buffer out; false when standard output failed now or before.
 bool out_flush();
@@ -110,16 +105,16 @@ bool out_failed();
 // Ends the process with code: for codes 3 to 8 after the three-line report on the
 // error stream; for 0, 1 and 2 silently, unless standard output cannot be flushed,
 // which is reported as code 4.
-[[noreturn]] void exit_with_error(unsigned code, const Text255& banner);
+[[noreturn]] void exit_with_error(unsigned code);
 
 // The normal end after the last input line: exit code 0, or 4 when standard output
 // cannot be flushed.
-[[noreturn]] void finish_program(const Text255& banner);
+[[noreturn]] void finish_program();
 
 // Writes the banner and the syntax lines, runs the help program for this command
 // and ends the process: with exit code 0 when the command line asked for help, with
 // kWrongCommandLine otherwise, whatever the help program or standard output did.
-[[noreturn]] void exit_with_syntax(const SyntaxLines& syntax, const Text255& banner);
+[[noreturn]] void exit_with_syntax(const SyntaxLines& syntax);
 
 // Whether the command line asks for help: no parameter at all, or exactly one whose
 // text begins with "/?". Judged from the plain words, unless the program read its

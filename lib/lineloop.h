@@ -9,14 +9,27 @@
 // Streams are read through large buffers; nothing here writes or exits except the
 // loop, which ends failures through exit_with_error with the codes 3 to 7.
 //
-//   line_loop(banner, nullptr, 0, [&](const Text255& line, const Text255*) {
-//       return upper_text(line);
+// A filter gives the loop its transform, which writes the result of one line into a
+// result room and returns its length; the loop writes the line end behind it:
+//
+//   line_loop(nullptr, 0, [&](LineView line, const Text255*, unsigned char* dst) {
+//       return remove_char_into(dst, line.text, '-');
 //   });
 #pragma once
 
 #include "../platform/platform.h"
 #include "frame.h"
 #include "strings.h"
+#include "x86/kernels.h"
+
+constexpr unsigned char kCr = 13;
+constexpr unsigned char kLf = 10;
+constexpr unsigned char kCtrlZ = 26;
+
+// True for a byte that stands in a line end of the format in use (CR or LF; LF in Unix
+// text). A rule that never removes or matches such a byte cannot change where lines
+// end (see line_loop's runs).
+inline bool is_line_end_byte(unsigned char c) { return c == kLf || (line_format().dos && c == kCr); }
 
 struct LineReader {
     plat::Handle handle;
@@ -25,15 +38,16 @@ struct LineReader {
     bool ended;          // physical end or Ctrl-Z seen
     bool failed;         // a read of the handle failed
     bool skip_lf;        // the last line ended at CR: a LF that follows belongs to it
-    unsigned char* buf;  // kStreamBuffer bytes
+    unsigned char*
+        buf;  // kStreamBuffer bytes, kReaderLead before and the rest of kReaderRoom behind
     // The most bytes one read asks for; 0 for a whole buffer. 1 makes a reader that
     // never reads beyond the line it takes, for input shared with later programs.
     unsigned long chunk;
 };
 
 // The room of a reader's buffer: the stream's bytes and a text's worth behind them,
-// so that a line that lies wholly in the buffer can be copied as one fixed-size block;
-// the first byte behind the bytes read holds a CR, which ends a search for a line end.
+// so that a line that lies wholly in the buffer can be read as a text's storage and
+// the buffer searched in whole blocks.
 constexpr unsigned long kReaderRoom = plat::kStreamBuffer + sizeof(Text255);
 // One byte in front of a reader's buffer: the length of a line that starts at its
 // first byte, when the line is shown as a text where it lies.
@@ -63,56 +77,27 @@ bool reader_at_end(LineReader& r);
 // for a program that leaves the rest of its input to the next one.
 void reader_take_line_end(LineReader& r);
 
-// The end test and, unless at the end, the next line (its first 255 characters).
+// The end test and, unless at the end, the next line (its first 255 characters),
+// copied into line.
 enum class ReadResult { Line, End, Failed };
 ReadResult reader_next(LineReader& r, Text255& line);
-// The same, without copying a line that lies wholly in the buffer: the text returned
-// is that line where it lies (its length written over the byte before it, which is
-// read already), valid until the next read; any other line is read into spare and
-// spare returned. got tells which of line, end or failure it is.
-const Text255* reader_next_view(LineReader& r, Text255& spare, ReadResult& got);
 
-// Whole lines taken at once, for a filter whose work on a line can be done on the
-// bytes of many: reader_buffered gives the bytes buffered from the start of the next
-// line (n of them; nullptr when none are or the input has ended), and
-// reader_taken(r, used) moves past the used ones, which end behind a line's line end.
-const unsigned char* reader_buffered(LineReader& r, unsigned long& n);
-void reader_taken(LineReader& r, unsigned long used);
-
-// What taking whole lines did: the input bytes taken, whole lines each with its line
-// end, and the bytes written for them, line ends included.
-struct LineRun {
-    unsigned long used;
-    unsigned long written;
+// One input line as the line loop hands it to a transform. text is the line where it
+// lies: in the input buffer, its length written over the byte before it (a byte read
+// already), or in a text of the loop's own when the line does not lie whole in the
+// buffer. It is valid only during the call it is handed to, as the next line read
+// overwrites it; a transform that needs it later keeps a copy.
+struct LineView {
+    const Text255& text;
 };
 
-// The lines at the start of in[0..n) written to out without the character c, each
-// followed by its line end, as the line loop writes them line by line. It takes only
-// lines that end in CR LF, hold no Ctrl-Z and have at most 255 characters (in Unix
-// text: lines that end in LF and have at most 255 characters), and may stop before
-// any line (so that it takes none where c is CR, LF or Ctrl-Z, or where the processor
-// has 16-byte vectors but lacks the speed path: there lines go one by one; a processor
-// without vectors takes every such line of DOS text, one after the other, and none of
-// Unix text). It writes at most as many bytes as it takes, and up to 64 beyond those
-// it keeps (without vectors, at most n in all); it reads no byte past in + n.
-LineRun remove_char_lines(const unsigned char* in, unsigned long n, unsigned char c,
-                          unsigned char* out);
-
-// The same with every occurrence of sought replaced by replace, left to right, as
-// replace_into does in each line: it takes lines only where sought has 1 or more bytes
-// and holds no CR, LF or Ctrl-Z and replace is no longer than sought; with the speed
-// path, only where replace has the length of sought, and sought has 1 to 8 bytes and
-// cannot overlap itself. It writes at most as many bytes as it takes. With ignore_case,
-// sought is upper-cased already and found in the lines without regard to case, as
-// replace_into finds it in their upper-cased copies; only without vectors.
-LineRun replace_lines(const unsigned char* in, unsigned long n, const Text255& sought,
-                      const Text255& replace, unsigned char* out, bool ignore_case = false);
-
-// The same with each line cut to its part behind the first occurrence of the
-// character sep (from it, when included), or to nothing where it holds none, as
-// TxRetain AFTER does; it takes lines only where sep is not CR, LF or Ctrl-Z.
-LineRun retain_after_lines(const unsigned char* in, unsigned long n, unsigned char sep,
-                           bool included, unsigned char* out);
+// The current line of each companion file as the loop hands them to a transform:
+// companion[i] is the line of file i in parameter order, the empty text once the file
+// has ended. Like a LineView, each is valid only during that call.
+struct CompanionLines {
+    const Text255* line[2];
+    const Text255& operator[](unsigned i) const { return *line[i]; }
+};
 
 // A companion file of a filter: the file's name and the code that its failures end with.
 struct Companion {
@@ -120,20 +105,93 @@ struct Companion {
     unsigned code;
 };
 
-// Opens the companion files in order through readers, ending with a file's code when
-// it cannot be opened.
-void loop_open(const Companion* files, unsigned n, const Text255& banner, CompanionReader* readers);
+// ---- The line loop ---------------------------------------------------------------
+//
+// line_loop<MaxFiles>(files, n, transform): for every input line, in order, the
+// current line of each of the n companion files (the empty text once a file has
+// ended) is read, and
+//     transform(LineView line, const CompanionLines& companion, unsigned char* dst)
+// writes the result line (at most 255 characters) into dst, a result room, and
+// returns its length; the loop writes it, straight in the output buffer, and the
+// line end.
+// transform may keep state between lines. MaxFiles is the most companion files the
+// filter takes (0 to 2): it holds a reader for each of them. Returns at the end of
+// input; the caller then ends the program.
+//
+// The loop finds the line stops of the buffered input a block at a time and hands
+// each line that lies whole in the buffer where it lies; the rest (a line across the
+// buffer's end, a line of more than 255 characters, Ctrl-Z, the end) go through the
+// reader one at a time, and the result is the same.
+//
+// Runs: a transform whose rule cannot see or move a line end (it removes a byte that
+// is not one, or replaces a text that holds none by one no longer) may also take runs
+// of whole lines at once. It says so with two members, beside its own rules:
+//     bool runs() const: whether the form of its parameters qualifies;
+//     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out):
+//         in[0..n) is whole lines, each at most 255 characters and ended by CR LF
+//         (by LF in Unix text), none holding Ctrl-Z; it writes their results, line
+//         ends included, byte for
+//         byte as line by line, to out and returns how many (at most n). 64 bytes
+//         past in + n may be read, and 64 past out + n written.
+// Runs are taken only without companion files.
+
+// The least room the output buffer keeps behind what the loop may write in place: a
+// line's result room and its CR LF, and what a run's kernel may write past its end.
+constexpr unsigned long kLoopOutReserve = kResultRoom + 2 + 64;
+
+// The companion files of a run of the loop: their names and codes, their readers, the
+// current line of each and a text for each to be read into where it does not lie
+// whole in the buffer.
+struct LoopFiles {
+    const Companion* files;
+    unsigned n;
+    CompanionReader* readers;
+    CompanionLines lines;
+    Text255 spare[2];
+    // The line stops of each companion's buffer, found a block at a time from where
+    // the loop last took a line there; scanning is false once the reader has read on.
+    StopScan scan[2];
+    bool scanning[2];
+};
+
+// Opens the companion files in order through their readers, ending with a file's code
+// when it cannot be opened.
+void loop_open(LoopFiles& f);
 // Reads the next input line (shown where it lies, or read into spare) and each
-// companion line (the empty text once a file has ended); nullptr at the end of input.
-// Failures end with code 3 or the file's code.
-const Text255* loop_next(const Companion* files, unsigned n, const Text255& banner, Text255& spare,
-                         Text255* companion_lines, CompanionReader* readers);
-// Writes one result line, ending with code 4 when standard output failed.
-void loop_write(const Text255& result, const Text255& banner);
-// Writes the n bytes at p as one result line, ending with code 4 when standard output
-// failed.
-void loop_write_bytes(const unsigned char* p, unsigned long n, const Text255& banner);
-void loop_close(unsigned n, CompanionReader* readers);
+// companion line; nullptr at the end of input. Failures end with code 3 or the
+// file's code.
+const Text255* loop_next(LoopFiles& f, Text255& spare);
+// Reads companion i's line through its reader; a failure ends with the file's code.
+void loop_companion_slowly(LoopFiles& f, unsigned i);
+
+// Reads each companion line: where it lies whole in the file's buffer it is shown
+// there, the rest through the reader.
+inline void loop_companions(LoopFiles& f) {
+    for (unsigned i = 0; i < f.n; ++i) {
+        LineReader& r = f.readers[i].reader;
+        const LineFormat& format = line_format();
+        unsigned long pos = r.pos;
+        if (r.skip_lf && pos < r.fill && r.buf[pos] == kLf) ++pos;
+        if (f.scanning[i] && pos < r.fill && !r.ended) {
+            const unsigned long stop = scan_next(f.scan[i], r.fill);
+            // In DOS text the byte behind the CR must be in the buffer, to tell its LF.
+            if (stop + (format.dos ? 1 : 0) < r.fill && stop - pos <= kTextMax &&
+                r.buf[stop] == format.line_stop) {
+                r.buf[pos - 1] = static_cast<unsigned char>(stop - pos);
+                f.lines.line[i] = reinterpret_cast<const Text255*>(r.buf + pos - 1);
+                r.pos = stop + 1 + (format.dos && r.buf[stop + 1] == kLf ? 1 : 0);
+                r.skip_lf = false;
+                continue;
+            }
+        }
+        loop_companion_slowly(f, i);
+    }
+}
+// Where the loop writes next in the output buffer and, in room, how many bytes it may
+// write there and still keep kLoopOutReserve behind them; writes the buffer out first
+// when it is too full, ending with code 4 when standard output failed.
+unsigned char* loop_out_place(unsigned long& room);
+void loop_close(LoopFiles& f);
 
 // The readers of a filter that takes at most MaxFiles companion files (0 to 2), one
 // for each, held for the whole run; n is cut to MaxFiles. None without companion files.
@@ -150,84 +208,126 @@ CompanionReader* loop_readers(unsigned& n) {
     }
 }
 
-// The line loop: for every input line, result = transform(line, companion_lines),
-// written followed by the line end. Returns at the end of input; the caller then ends the
-// program. transform may keep state between lines. MaxFiles is the most companion
-// files the filter takes (0 to 2): it holds a reader for each of them.
-template <unsigned MaxFiles = 0, class Transform>
-void line_loop(const Text255& banner, const Companion* files, unsigned n, Transform&& transform) {
-    Text255 line;
-    Text255 companion_lines[2];
-    CompanionReader* readers = loop_readers<MaxFiles>(n);
-    loop_open(files, n, banner, readers);
-    while (const Text255* in = loop_next(files, n, banner, line, companion_lines, readers)) {
-        loop_write(transform(*in, static_cast<const Text255*>(companion_lines)), banner);
+// Whether a transform has the members of runs.
+template <class Transform>
+concept TakesRuns = requires(Transform& t, const unsigned char* in, unsigned char* out) {
+    t.runs();
+    t.run(in, 1ul, out);
+};
+
+// The line at buf + start, if it lies whole in the buffer (its CR before the last of
+// the fill bytes, at most 255 characters before it, no Ctrl-Z): handed to transform
+// where it lies and its result and CR LF written at out + put; returns the offset
+// behind its line end, or start when it is left to the reader.
+template <class Transform>
+[[gnu::always_inline]] inline unsigned long loop_one_line(unsigned char* buf, unsigned long start,
+                                                          unsigned long stop, unsigned long fill,
+                                                          const LineFormat& format, LoopFiles& f,
+                                                          Transform& transform, unsigned char* out,
+                                                          unsigned long& put) {
+    // Left to the reader: a line that runs past the buffer or, in DOS text, whose CR
+    // is its last byte (the LF behind it is not known yet), a line of more than 255
+    // characters, and Ctrl-Z.
+    if (stop + (format.dos ? 1 : 0) >= fill || stop - start > kTextMax || buf[stop] != format.line_stop) {
+        return start;
     }
-    loop_close(n, readers);
+    if (f.n != 0) loop_companions(f);
+    buf[start - 1] = static_cast<unsigned char>(stop - start);
+    const unsigned long w =
+        transform(LineView{*reinterpret_cast<const Text255*>(buf + start - 1)}, f.lines, out + put);
+    out[put + w] = format.end[0];
+    out[put + w + 1] = format.end[1];
+    put += w + format.end_length;
+    return stop + 1 + (format.dos && buf[stop + 1] == kLf ? 1 : 0);
 }
 
-// Writes one result line made by write(dst), which writes it (at most 255 characters)
-// to dst and returns its length: in place in the output buffer where it has room
-// (dst then has room for 255 bytes and kPlaceSlack behind them), otherwise through a
-// local buffer; ends with code 4 when standard output failed.
-template <class Write>
-void loop_write_placed(const Text255& banner, Write&& write) {
-    if (unsigned char* dst = out_line_place()) {
-        out_line_placed(write(dst));
-    } else {
-        unsigned char result[kTextMax + kPlaceSlack];
-        loop_write_bytes(result, write(result), banner);
+// The lines that lie whole in r's buffer, from r.pos on, each handed to transform
+// where it lies (or, with runs, taken a run at a time), their results written in
+// place; stops before the first line it leaves to the reader.
+template <class Transform>
+[[gnu::always_inline]] inline void loop_buffered_lines(LineReader& r, LoopFiles& f, Transform& transform,
+                                                       [[maybe_unused]] bool runs) {
+    unsigned long start = r.pos;
+    if (r.skip_lf) {
+        if (start >= r.fill) return;
+        r.skip_lf = false;
+        if (r.buf[start] == kLf) r.pos = ++start;
     }
-}
-
-// The line loop for a filter that writes its result in place:
-// transform(line, companion_lines, dst) writes the result line (at most 255
-// characters) to dst and returns its length; dst has room for 255 bytes and
-// kPlaceSlack behind them. The result goes straight into the output buffer where it
-// has room, so it is not copied again.
-template <unsigned MaxFiles = 0, class Transform>
-void line_loop_in_place(const Text255& banner, const Companion* files, unsigned n,
-                        Transform&& transform) {
-    Text255 line;
-    Text255 companion_lines[2];
-    CompanionReader* readers = loop_readers<MaxFiles>(n);
-    loop_open(files, n, banner, readers);
-    while (const Text255* line_in = loop_next(files, n, banner, line, companion_lines, readers)) {
-        const Text255* companions = companion_lines;
-        loop_write_placed(banner, [&](unsigned char* dst) { return transform(*line_in, companions, dst); });
-    }
-    loop_close(n, readers);
-}
-
-// The line loop for a filter without companion files that writes its result in place
-// (transform(line, dst), as in line_loop_in_place) and can also take whole lines at
-// once: before each line is read, take(in, n, out) may take whole lines from the start
-// of in[0..n), the buffered input, writing their results to out with their line ends,
-// byte for byte as transform would, at most as many bytes as it takes, and returns the
-// LineRun. The lines taken all fit in place, so the output goes out in the same
-// writes as line by line, and the input is read the same.
-template <class Transform, class Take>
-void line_loop_taking(const Text255& banner, Transform&& transform, Take&& take) {
-    Text255 spare;
-    LineReader& r = stdin_reader();
-    unsigned wait = 0;  // lines to read one by one before taking lines at once again
-    while (true) {
-        unsigned long n;
-        if (wait > 0) {
-            --wait;
-        } else if (const unsigned char* in = reader_buffered(r, n)) {
-            unsigned long room;
-            unsigned char* out = out_run_place(room);
-            if (n > room) n = room;
-            const LineRun run = take(in, n, out);
-            reader_taken(r, run.used);
-            out_run_placed(run.written);
-            // Plenty of input and none taken: the next line is not one take can take (too
-            // long, ended by CR alone, holding Ctrl-Z), nor may be those that follow.
-            if (run.used == 0 && n > 2 * kTextMax) wait = 16;
+    if (r.ended || start >= r.fill) return;
+    unsigned char* const buf = r.buf;
+    const unsigned long fill = r.fill;
+    const LineFormat format = line_format();
+    unsigned long room;
+    unsigned char* out = loop_out_place(room);
+    unsigned long put = 0;  // bytes written at out
+    auto make_room = [&] {
+        if (put > room) {
+            out_run_placed(put);
+            out = loop_out_place(room);
+            put = 0;
         }
-        const Text255* line = loop_next(nullptr, 0, banner, spare, nullptr, nullptr);
-        if (line == nullptr) break;
-        loop_write_placed(banner, [&](unsigned char* dst) { return transform(*line, dst); });
+    };
+    if constexpr (TakesRuns<Transform>) {
+        if (runs) {
+            for (;;) {
+                make_room();
+                // A run of whole lines, as far as the output has room for it.
+                const unsigned long limit = room - put < fill - start ? start + (room - put) : fill;
+                const unsigned long end =
+                    scan_run_fast(buf, start, limit, format.line_stop, format.dos, kCtrlZ, kTextMax);
+                if (end > start) {
+                    put += transform.run(buf + start, end - start, out + put);
+                    start = end;
+                    make_room();
+                }
+                // The line that ended the run, on its own.
+                StopScan scan;
+                scan_start(scan, buf, start, format.line_stop, format.input_stop);
+                const unsigned long next =
+                    loop_one_line(buf, start, scan_next(scan, fill), fill, format, f, transform, out, put);
+                if (next == start) break;
+                start = next;
+            }
+            r.pos = start;
+            out_run_placed(put);
+            return;
+        }
     }
+    StopScan scan;
+    scan_start(scan, buf, start, format.line_stop, format.input_stop);
+    for (;;) {
+        make_room();
+        const unsigned long next =
+            loop_one_line(buf, start, scan_next(scan, fill), fill, format, f, transform, out, put);
+        if (next == start) break;
+        start = next;
+    }
+    r.pos = start;
+    out_run_placed(put);
+}
+
+template <unsigned MaxFiles = 0, class Transform>
+void line_loop(const Companion* files, unsigned n, Transform&& transform) {
+    Text255 spare;
+    LoopFiles f;
+    f.readers = loop_readers<MaxFiles>(n);
+    f.files = files;
+    f.n = n;
+    loop_open(f);
+    LineReader& r = stdin_reader();
+    bool runs = false;
+    if constexpr (TakesRuns<Transform>) runs = n == 0 && transform.runs();
+    for (;;) {
+        loop_buffered_lines(r, f, transform, runs);
+        const Text255* line = loop_next(f, spare);
+        if (line == nullptr) break;
+        unsigned long room;
+        unsigned char* dst = loop_out_place(room);
+        const unsigned long w = transform(LineView{*line}, f.lines, dst);
+        const LineFormat& format = line_format();
+        dst[w] = format.end[0];
+        dst[w + 1] = format.end[1];
+        out_run_placed(w + format.end_length);
+    }
+    loop_close(f);
 }

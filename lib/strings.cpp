@@ -1,7 +1,6 @@
 #include "strings.h"
 
-#include "lanes.h"
-#include "pack.h"
+#include "x86/kernels.h"
 
 Text255 text_from_bytes(const unsigned char* p, unsigned long n) {
     Text255 t = empty_text();
@@ -42,16 +41,23 @@ bool text_equal(const Text255& a, const char* s) {
 
 unsigned find_char(unsigned char c, const unsigned char* p, unsigned n) {
     unsigned i = 0;
-    for (; i + 16 <= n && have_speed_path(kVectorPath); i += 16) {
-        unsigned hits = match_mask16(p + i, c, c);
-        if (hits != 0) return i + 1 + lowest_bit(hits);
+    // Sixteen bytes a step where there are vectors; the rest, and everything elsewhere,
+    // the plain search.
+    if constexpr (kVectors) {
+        for (; i + 16 <= n; i += 16) {
+            unsigned hits = match_mask16(p + i, c, c);
+            if (hits != 0) return i + 1 + lowest_bit(hits);
+        }
     }
-    i += offset_of_byte(p + i, n - i, c);
+    i += static_cast<unsigned>(offset_of_byte(p + i, n - i, c));
     return i < n ? i + 1 : 0;
 }
 
 unsigned find_char_back(unsigned char c, const unsigned char* p, unsigned n) {
-    for (unsigned i = n; i > 0; --i) {
+    unsigned rest;
+    const unsigned found = last_byte_fast(c, p, n, rest);
+    if (found != 0) return found;
+    for (unsigned i = rest; i > 0; --i) {
         if (p[i - 1] == c) return i;
     }
     return 0;
@@ -76,8 +82,7 @@ unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {
     // the first and the last byte of sub match, read as two blocks k - 1 apart. Both
     // blocks lie within the text's storage; the starts past the last one are dropped from
     // the mask. Elsewhere, and for the rest, one start at a time.
-    const bool blocks = have_speed_path(kVectorPath);
-    for (; blocks && i <= last_start && i + k + 15 <= kTextMax; i += 16) {
+    for (; kVectors && i <= last_start && i + k + 15 <= kTextMax; i += 16) {
         unsigned hits = match_mask16(&text.ch[i], first, first) &
                         match_mask16(&text.ch[i + k - 1], last, last);
         if (last_start - i < 15) hits &= (2u << (last_start - i)) - 1;
@@ -88,7 +93,7 @@ unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {
         }
     }
     while (i <= last_start) {
-        i += offset_of_byte(&text.ch[i], last_start + 1 - i, first);
+        i += static_cast<unsigned>(offset_of_byte(&text.ch[i], last_start + 1 - i, first));
         if (i > last_start) break;
         if (text.ch[i + k - 1] == last &&
             (middle == 0 || compare_block(&sub.ch[1], &text.ch[i + 1], middle) == 0)) {
@@ -100,8 +105,13 @@ unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {
 }
 
 unsigned char find_last(const Text255& sub, const Text255& text) {
-    if (sub.len == 0 || sub.len > text.len) return 0;
-    unsigned k = text.len - sub.len + 1;
+    return find_last_within(sub, text, text.len);
+}
+
+unsigned char find_last_within(const Text255& sub, const Text255& text, unsigned n) {
+    if (n > text.len) n = text.len;
+    if (sub.len == 0 || sub.len > n) return 0;
+    unsigned k = n - sub.len + 1;
     while (k > 0) {
         k = find_char_back(sub.ch[0], text.ch, k);
         if (k > 0 && compare_block(sub.ch, &text.ch[k - 1], sub.len) == 0) {
@@ -112,156 +122,62 @@ unsigned char find_last(const Text255& sub, const Text255& text) {
     return 0;
 }
 
-Text255 strip_leading(const Text255& text, unsigned char c) { return strip_run_at(text, 1, c); }
-
-Text255 strip_trailing(const Text255& text, unsigned char c) {
-    unsigned n = text.len;
-    while (n > 0 && text.ch[n - 1] == c) --n;
-    return text_from_bytes(text.ch, n);
-}
-
-Text255 strip_run_at(const Text255& text, unsigned pos, unsigned char c) {
+unsigned strip_run_into(unsigned char* dst, const Text255& text, unsigned pos, unsigned char c) {
     // One result for every case, built in place: a position outside the text keeps it all.
     const unsigned keep = pos == 0 || pos > text.len ? text.len : pos - 1;
     unsigned skip = keep;
     while (skip < text.len && text.ch[skip] == c) ++skip;
-    Text255 r = text_from_bytes(text.ch, keep);
-    text_append(r, &text.ch[skip], text.len - skip);
-    return r;
+    unsigned len = 0;
+    put_run(dst, len, text.ch, keep, kTextMax);
+    put_text_from(dst, len, text, skip);
+    return len;
 }
 
-namespace {
+unsigned strip_trailing_into(unsigned char* dst, const Text255& text, unsigned char c) {
+    unsigned n = text.len;
+    while (n > 0 && text.ch[n - 1] == c) --n;
+    unsigned len = 0;
+    put_run(dst, len, text.ch, n, kTextMax);
+    return len;
+}
 
-#if defined(__GNUC__) && defined(__SSE2__)
-typedef char Bytes16 __attribute__((vector_size(16)));
-typedef char Bytes32 __attribute__((vector_size(32)));
+Text255 strip_leading(const Text255& text, unsigned char c) { return strip_run_at(text, 1, c); }
 
-[[gnu::target("ssse3")]] unsigned remove_blocks_shuffle(unsigned char* dst, const Text255& text,
-                                                        unsigned char c, unsigned& at) {
-    const unsigned len = text.len;
-    unsigned n = 0;
-    unsigned i = 0;
-    // 32 bytes without the character, the common case where it is rare, are copied
-    // whole; one branch for two blocks keeps its misses few where it is frequent.
-    for (; i + 32 <= len; i += 32) {
-        const unsigned m = match_mask16(&text.ch[i], c, c) | match_mask16(&text.ch[i + 16], c, c);
-        if (m == 0) {
-            copy_bytes(dst + n, &text.ch[i], 16);
-            copy_bytes(dst + n + 16, &text.ch[i + 16], 16);
-            n += 32;
-            continue;
-        }
-        n += pack16_shuffle(dst + n, &text.ch[i], match_mask16(&text.ch[i], c, c));
-        n += pack16_shuffle(dst + n, &text.ch[i + 16], match_mask16(&text.ch[i + 16], c, c));
+Text255 strip_trailing(const Text255& text, unsigned char c) {
+    unsigned char r[kResultRoom];
+    return text_from_bytes(r, strip_trailing_into(r, text, c));
+}
+
+Text255 strip_run_at(const Text255& text, unsigned pos, unsigned char c) {
+    unsigned char r[kResultRoom];
+    return text_from_bytes(r, strip_run_into(r, text, pos, c));
+}
+
+unsigned long remove_char_bytes(unsigned char* dst, const unsigned char* src, unsigned long n,
+                                unsigned long readable, unsigned char c) {
+    unsigned long i;
+    unsigned long kept = remove_bytes_fast(dst, src, n, readable, c, i);
+    for (; i < n; ++i) {
+        const unsigned char b = src[i];
+        if (b != c) dst[kept++] = b;
     }
-    for (; i < len && i + 16 <= kTextMax; i += 16) {
-        unsigned m = match_mask16(&text.ch[i], c, c);
-        if (len - i < 16) m |= 0xFFFFu << (len - i) & 0xFFFFu;
-        n += pack16_shuffle(dst + n, &text.ch[i], m);
-    }
-    if (i < len && len >= 16) {
-        // The rest of a text of more than 240 characters: the block that ends at its end,
-        // with the bytes already taken counted as removed. Its writes may pass dst + 255
-        // by one byte.
-        const unsigned from = len - 16;
-        const unsigned m = match_mask16(&text.ch[from], c, c) | ((1u << (i - from)) - 1);
-        n += pack16_shuffle(dst + n, &text.ch[from], m);
-        i = len;
-    }
-    at = i;
-    return n;
-}
-
-
-unsigned g_allowed_speed_paths = kAllSpeedPaths;
-
-struct CpuidLeaf {
-    unsigned a, b, c, d;
-};
-
-CpuidLeaf cpuid(unsigned leaf) {
-    CpuidLeaf r{leaf, 0, 0, 0};
-    asm volatile("cpuid" : "+a"(r.a), "=b"(r.b), "+c"(r.c), "=d"(r.d));
-    return r;
-}
-
-// The speed paths this processor has (kVectorPath: SSE2, which the compiler targets;
-// kShufflePath: SSSE3; kWideVectorPath: AVX2 with POPCNT, where the system saves the
-// 32-byte registers). It asks as little as it can:
-// in a virtual machine each question costs microseconds, much of the start of a
-// program on one line. The questions are volatile, so that they are asked only here
-// and not at every call of processor_features.
-[[gnu::noinline, gnu::cold]] int ask_processor() {
-    const CpuidLeaf basic = cpuid(1);
-    int paths = kVectorPath | ((basic.c >> 9 & 1) != 0 ? kShufflePath : 0);
-    const bool popcnt = (basic.c >> 23 & 1) != 0;
-    const bool os_saves_avx = (basic.c >> 27 & 1) != 0 && (basic.c >> 28 & 1) != 0;
-    if (popcnt && os_saves_avx) {
-        unsigned xcr0, high;
-        asm volatile("xgetbv" : "=a"(xcr0), "=d"(high) : "c"(0));
-        // A processor with AVX has leaf 7, as its XSAVE needs leaf 13.
-        if ((xcr0 & 6) == 6 && (cpuid(7).b >> 5 & 1) != 0) paths |= kWideVectorPath;
-    }
-    return paths;
-}
-
-// The speed paths this processor has among those allowed; the processor is asked once.
-unsigned processor_features() {
-    static int have = -1;  // constant-initialised: no guard, no start-up code
-    if (have < 0) have = ask_processor();
-    return static_cast<unsigned>(have) & g_allowed_speed_paths;
-}
-#endif
-
-}  // namespace
-
-#if defined(__GNUC__) && defined(__SSE2__)
-bool have_speed_path(unsigned path) { return (processor_features() & path) == path; }
-#endif
-
-void allow_speed_paths(unsigned paths) {
-#if defined(__GNUC__) && defined(__SSE2__)
-    g_allowed_speed_paths = paths;
-#else
-    (void)paths;
-#endif
+    return kept;
 }
 
 unsigned remove_char_into(unsigned char* dst, const Text255& text, unsigned char c) {
-    unsigned n = 0;
-    unsigned i = 0;
-#if defined(__GNUC__) && defined(__SSE2__)
-    // Sixteen bytes a step, the same work whatever the number of matches: no branch
-    // depends on the bytes. The bytes past the text's length in its last block count as
-    // removed.
-    if (have_speed_path(kShufflePath)) n = remove_blocks_shuffle(dst, text, c, i);
-#endif
-    // The runs between the characters c, each copied whole.
-    const unsigned len = text.len;
-    while (i < len) {
-        const unsigned run = offset_of_byte(&text.ch[i], len - i, c);
-        copy_text_bytes(dst + n, &text.ch[i], run);
-        n += run;
-        i += run + 1;
-    }
-    return n;
+    return static_cast<unsigned>(remove_char_bytes(dst, text.ch, text.len, kTextMax, c));
 }
 
 Text255 remove_char(const Text255& text, unsigned char c) {
-    unsigned char kept[kTextMax + kTextSlack];
+    unsigned char kept[kResultRoom];
     return text_from_bytes(kept, remove_char_into(kept, text, c));
 }
 
 namespace {
 
 // The n bytes at dst set to c, 16 at a time: the bytes behind them up to the next
-// multiple of 16 are set too. Where the compiler targets no vectors, the n bytes with
-// the compiler's own block fill.
+// multiple of 16 are set too.
 inline void fill_loose(unsigned char* dst, unsigned char c, unsigned n) {
-#if defined(__GNUC__) && !defined(__SSE2__)
-    __builtin_memset(dst, c, n);
-    return;
-#endif
     unsigned char block[16];
     for (unsigned i = 0; i < 16; ++i) block[i] = c;
     for (unsigned i = 0; i < n; i += 16) copy_bytes(dst + i, block, 16);
@@ -289,7 +205,7 @@ unsigned field_into(unsigned char* dst, const Text255& text, unsigned width, uns
 namespace {
 
 Text255 field(const Text255& text, unsigned width, unsigned char fill, FieldSide before) {
-    unsigned char r[kTextMax + kTextSlack];
+    unsigned char r[kResultRoom];
     return text_from_bytes(r, field_into(r, text, width, fill, before));
 }
 
@@ -308,6 +224,15 @@ Text255 repeat_char(unsigned n, unsigned char c) {
 }
 
 bool is_single_char(const Text255& text) { return text.len == 1; }
+
+
+Text255 upper_text(const Text255& text) {
+    Text255 r;
+    r.len = text.len;
+    if (upper_bytes_fast(r.ch, text.ch, text.len)) return r;
+    for (unsigned i = 0; i < text.len; ++i) r.ch[i] = upper_char(text.ch[i]);
+    return r;
+}
 
 namespace {
 
@@ -349,13 +274,12 @@ void find_each(const Text255& scan, const Text255& sought, Found&& found) {
         }
         return true;
     };
-    if (k > kTextMax - 15 || !have_speed_path(kVectorPath)) {
-        // Without vectors, or for a search text this long, which has few starts: one
-        // start at a time, where both its first and its last byte match, resuming
-        // behind each occurrence.
+    if (!kVectors || k > kTextMax - 15) {
+        // Without vectors, or for a search text so long that it has few starts: one start
+        // at a time, the plain search finding the next first byte.
         unsigned i = 0;
         while (i <= last_start) {
-            i += offset_of_byte(&scan.ch[i], last_start + 1 - i, first);
+            i += static_cast<unsigned>(offset_of_byte(&scan.ch[i], last_start + 1 - i, first));
             if (i > last_start) return;
             if (scan.ch[i + k - 1] == last &&
                 (middle == 0 || compare_block(&sought.ch[1], &scan.ch[i + 1], middle) == 0)) {
@@ -381,139 +305,12 @@ void find_each(const Text255& scan, const Text255& sought, Found&& found) {
 
 }  // namespace
 
-namespace {
-
-#if defined(__GNUC__) && defined(__SSE2__)
-// The bytes of sought and of replace, each in every lane.
-template <unsigned K>
-struct Overwrite {
-    Bytes16 want[K];
-    Bytes16 put[K];
-};
-
-template <unsigned K>
-[[gnu::target("ssse3")]] inline Overwrite<K> overwrite_lanes(const Text255& sought,
-                                                            const Text255& replace) {
-    Overwrite<K> o;
-    for (unsigned j = 0; j < K; ++j) {
-        o.want[j] = Bytes16{} + static_cast<char>(sought.ch[j]);
-        o.put[j] = Bytes16{} + static_cast<char>(replace.ch[j]);
+bool overlaps_itself(const Text255& t) {
+    for (unsigned n = 1; n < t.len; ++n) {
+        if (compare_block(t.ch, &t.ch[t.len - n], n) == 0) return true;
     }
-    return o;
+    return false;
 }
-
-// Writes line to dst with every occurrence of sought (K bytes, K <= 8, not overlapping
-// itself, found in scan) replaced by replace, of the same length, sixteen bytes a step
-// and without a branch on the bytes. The lanes where sought stands whole mark the
-// starts; a byte is the J-th of an occurrence where the start lies J lanes before it,
-// in this block or the last. Begins at i (a multiple of 16), before holding the starts
-// of the block before i.
-template <unsigned K>
-[[gnu::target("ssse3")]] inline void overwrite_from(unsigned i, Bytes16 before, unsigned char* dst,
-                                                    const Text255& line, const Text255& scan,
-                                                    const Overwrite<K>& o) {
-    const Bytes16 kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    const unsigned len = scan.len;  // read once: the stores to dst could change it
-    const unsigned last_start = len - K;
-    const unsigned last_block = kTextMax - 15 - K;  // the last start whose blocks fit
-    auto starts = [&](unsigned at) {
-        Bytes16 all = ~Bytes16{};
-        for (unsigned j = 0; j < K; ++j) {
-            Bytes16 v;
-            copy_bytes(reinterpret_cast<unsigned char*>(&v), &scan.ch[at + j], 16);
-            all &= v == o.want[j];
-        }
-        return all;
-    };
-    for (; i < len; i += 16) {
-        Bytes16 cur = {};
-        if (i <= last_start) {
-            if (i <= last_block) {
-                cur = starts(i);
-            } else {
-                // Past the last block that fits, the one that ends at the storage's end,
-                // its lanes moved down by the distance.
-                const Bytes16 from = kIota + static_cast<char>(i - last_block);
-                cur = __builtin_ia32_pshufb128(starts(last_block), from | ((from > 15) & static_cast<char>(-128)));
-            }
-            if (last_start - i < 15) cur &= kIota <= static_cast<char>(last_start - i);
-        }
-        Bytes16 out;
-        if (i + 16 <= kTextMax) {
-            copy_bytes(reinterpret_cast<unsigned char*>(&out), &line.ch[i], 16);
-        } else {
-            // The line's last block passes its storage: its bytes go through dst.
-            copy_text_bytes(dst + i, &line.ch[i], len - i);
-            copy_bytes(reinterpret_cast<unsigned char*>(&out), dst + i, 16);
-        }
-        put_lanes<0, K>(out, cur, before, o.put, Lanes16{});
-        copy_bytes(dst + i, reinterpret_cast<const unsigned char*>(&out), 16);
-        before = cur;
-    }
-}
-
-template <unsigned K>
-[[gnu::target("ssse3")]] void overwrite_blocks(unsigned char* dst, const Text255& line,
-                                               const Text255& scan, const Text255& sought,
-                                               const Text255& replace) {
-    overwrite_from<K>(0, Bytes16{}, dst, line, scan, overwrite_lanes<K>(sought, replace));
-}
-
-// The same with 32 bytes a step while a block's starts all count and its reads fit the
-// storage; the rest as above.
-template <unsigned K>
-[[gnu::target("avx2")]] void overwrite_wide_blocks(unsigned char* dst, const Text255& line,
-                                                   const Text255& scan, const Text255& sought,
-                                                   const Text255& replace) {
-    const Overwrite<K> o = overwrite_lanes<K>(sought, replace);
-    Bytes32 want[K], put[K];
-    for (unsigned j = 0; j < K; ++j) {
-        want[j] = Bytes32{} + static_cast<char>(sought.ch[j]);
-        put[j] = Bytes32{} + static_cast<char>(replace.ch[j]);
-    }
-    const unsigned last_start = scan.len - K;
-    Bytes32 before = {};
-    unsigned i = 0;
-    for (; i + 31 <= last_start && i + 31 + K <= kTextMax; i += 32) {
-        Bytes32 cur = ~Bytes32{};
-        for (unsigned j = 0; j < K; ++j) {
-            Bytes32 v;
-            copy_bytes(reinterpret_cast<unsigned char*>(&v), &scan.ch[i + j], 32);
-            cur &= v == want[j];
-        }
-        Bytes32 out;
-        copy_bytes(reinterpret_cast<unsigned char*>(&out), &line.ch[i], 32);
-        put_lanes<0, K>(out, cur, before, put, Lanes32{});
-        copy_bytes(dst + i, reinterpret_cast<const unsigned char*>(&out), 32);
-        before = cur;
-    }
-    Bytes16 half;
-    copy_bytes(reinterpret_cast<unsigned char*>(&half), reinterpret_cast<const unsigned char*>(&before) + 16, 16);
-    overwrite_from<K>(i, half, dst, line, scan, o);
-}
-
-// overwrite_blocks, or overwrite_wide_blocks where the processor has AVX2, for a search
-// text of K to 8 bytes; false for a length they do not take.
-template <unsigned K = 1>
-bool overwrite_all(unsigned char* dst, const Text255& line, const Text255& scan,
-                   const Text255& sought, const Text255& replace) {
-    if (sought.len == K) {
-        if (have_speed_path(kWideVectorPath)) {
-            overwrite_wide_blocks<K>(dst, line, scan, sought, replace);
-        } else {
-            overwrite_blocks<K>(dst, line, scan, sought, replace);
-        }
-        return true;
-    }
-    if constexpr (K < 8) {
-        return overwrite_all<K + 1>(dst, line, scan, sought, replace);
-    } else {
-        return false;
-    }
-}
-#endif
-
-}  // namespace
 
 unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& scan,
                       const Text255& sought, const Text255& replace) {
@@ -522,12 +319,10 @@ unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& sc
     if (k == replace.len) {
         // A replacement of the same length: the line as it stands, each occurrence
         // overwritten where it is. Nothing moves and the length stays.
-#if defined(__GNUC__) && defined(__SSE2__)
-        if (k <= line.len && have_speed_path(kShufflePath) && !overlaps_itself(sought) &&
-            overwrite_all(dst, line, scan, sought, replace)) {
+        if (k <= line.len && k <= 8 && !overlaps_itself(sought) &&
+            overwrite_text_fast(dst, line.ch, scan.ch, line.len, sought.ch, k, replace.ch)) {
             return line.len;
         }
-#endif
         put_text_from(dst, len, line);
         find_each(scan, sought, [&](unsigned at) {
             copy_text_bytes(dst + at, replace.ch, k);
@@ -546,44 +341,37 @@ unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& sc
     return len;
 }
 
-namespace {
-
-// Every byte with the letters a to z upper-cased: one look-up a byte.
-struct CaseTable {
-    unsigned char upper[256];
-};
-
-constexpr CaseTable make_case_table() {
-    CaseTable t{};
-    for (unsigned c = 0; c < 256; ++c) t.upper[c] = upper_char(static_cast<unsigned char>(c));
-    return t;
+void overwrite_bytes(unsigned char* dst, const unsigned char* src, unsigned long n,
+                     const Text255& sought, const Text255& replace) {
+    const unsigned k = sought.len;
+    if (overwrite_run_fast(dst, src, n, sought.ch, k, replace.ch)) return;
+    copy_bytes(dst, src, n);
+    if (k == 0 || k > n) return;
+    // The occurrences cannot overlap: each is found where it stands.
+    for (unsigned long i = 0; i + k <= n; ++i) {
+        if (src[i] == sought.ch[0] && compare_block(&src[i], sought.ch, k) == 0) {
+            copy_text_bytes(dst + i, replace.ch, k);
+            i += k - 1;
+        }
+    }
 }
 
-constexpr CaseTable kCase = make_case_table();
-
-}  // namespace
-
-[[gnu::noinline]] Text255 upper_text(const Text255& text) {
-#if defined(__GNUC__) && defined(__SSE2__)
-    // The compiler makes this loop one of vectors.
-    Text255 v = text;
-    for (unsigned i = 0; i < v.len; ++i) v.ch[i] = upper_char(v.ch[i]);
-    return v;
-#else
-    Text255 r;
-    const unsigned n = text.len;
-    r.len = text.len;
-    // Four bytes a step: only the characters are written.
-    unsigned i = 0;
-    for (; i + 4 <= n; i += 4) {
-        r.ch[i] = kCase.upper[text.ch[i]];
-        r.ch[i + 1] = kCase.upper[text.ch[i + 1]];
-        r.ch[i + 2] = kCase.upper[text.ch[i + 2]];
-        r.ch[i + 3] = kCase.upper[text.ch[i + 3]];
+unsigned long replace_shorter_bytes(unsigned char* dst, const unsigned char* src, unsigned long n,
+                                    const Text255& sought, const Text255& replace) {
+    const unsigned k = sought.len, r = replace.len;
+    unsigned long put = 0;
+    if (replace_run_fast(dst, src, n, sought.ch, k, replace.ch, r, put)) return put;
+    unsigned long i = 0;
+    while (i < n) {
+        if (i + k <= n && src[i] == sought.ch[0] && compare_block(&src[i], sought.ch, k) == 0) {
+            copy_text_bytes(dst + put, replace.ch, r);
+            put += r;
+            i += k;
+        } else {
+            dst[put++] = src[i++];
+        }
     }
-    for (; i < n; ++i) r.ch[i] = kCase.upper[text.ch[i]];
-    return r;
-#endif
+    return put;
 }
 
 unsigned find_first_folded(const Text255& sub, const Text255& text, unsigned from) {
@@ -598,7 +386,7 @@ unsigned find_first_folded(const Text255& sub, const Text255& text, unsigned fro
         const unsigned char b = text.ch[i];
         if (b != first && b != other) continue;
         unsigned j = 1;
-        while (j < k && kCase.upper[text.ch[i + j]] == sub.ch[j]) ++j;
+        while (j < k && upper_char(text.ch[i + j]) == sub.ch[j]) ++j;
         if (j == k) return i + 1;
     }
     return 0;

@@ -11,9 +11,13 @@
 //   pad_left(t, 9, '*')       // "**ab---cd"
 #pragma once
 
+#include "x86/gate.h"
+
 constexpr unsigned kTextMax = 255;
-// The room behind a text's 255 bytes that a result written in 16-byte blocks needs.
-constexpr unsigned kTextSlack = 16;
+// A result room: where a result text of at most 255 characters is written as bytes
+// (by the *_into helpers and by every transform of the line loop). It holds the 255
+// bytes and 16 behind them, which a result written in 16-byte blocks may overwrite.
+constexpr unsigned kResultRoom = kTextMax + 16;
 
 struct Text255 {
     unsigned char len;
@@ -27,10 +31,10 @@ inline void copy_bytes(unsigned char* dst, const unsigned char* src, unsigned lo
 
 // Copies the n bytes of a text's worth (up to 255) without a call: blocks of 16, 8, 4
 // or single bytes, the last block overlapping the one before. Reads and writes only
-// the n bytes. Where the compiler targets no vectors, the compiler's own block copy
-// instead (string instructions).
+// the n bytes. Where there are no vectors (TX_VECTORS, x86/gate.h), the compiler's own
+// block copy instead (string instructions).
 inline void copy_text_bytes(unsigned char* dst, const unsigned char* src, unsigned long n) {
-#if !(defined(__GNUC__) && defined(__SSE2__))
+#if !TX_VECTORS
     copy_bytes(dst, src, n);
     return;
 #endif
@@ -50,10 +54,10 @@ inline void copy_text_bytes(unsigned char* dst, const unsigned char* src, unsign
     }
 }
 
-// Sets the n bytes at dst (up to a text's worth) to c, sixteen at a time; where the
-// compiler targets no vectors, with the compiler's own block fill.
+// Sets the n bytes at dst (up to a text's worth) to c, sixteen at a time; where there
+// are no vectors, with the compiler's own block fill.
 inline void fill_text_bytes(unsigned char* dst, unsigned char c, unsigned long n) {
-#if defined(__GNUC__) && !defined(__SSE2__)
+#if !TX_VECTORS
     __builtin_memset(dst, c, n);
     return;
 #endif
@@ -64,55 +68,11 @@ inline void fill_text_bytes(unsigned char* dst, unsigned char c, unsigned long n
     for (; i < n; ++i) dst[i] = c;
 }
 
-// Bit i set where p[i] is a or b, for the sixteen bytes at p; one vector compare
-// where the compiler has SSE2 vectors, a byte loop elsewhere.
-inline unsigned match_mask16(const unsigned char* p, unsigned char a, unsigned char b) {
-#if defined(__GNUC__) && defined(__SSE2__)
-    typedef char Bytes16 __attribute__((vector_size(16)));
-    Bytes16 v;
-    copy_bytes(reinterpret_cast<unsigned char*>(&v), p, 16);
-    // A scalar operand of a vector compare stands for sixteen copies of itself.
-    const Bytes16 hits = (v == static_cast<char>(a)) | (v == static_cast<char>(b));
-    return static_cast<unsigned>(__builtin_ia32_pmovmskb128(hits));
-#else
-    unsigned mask = 0;
-    for (unsigned i = 0; i < 16; ++i) {
-        if (p[i] == a || p[i] == b) mask |= 1u << i;
-    }
-    return mask;
-#endif
-}
-
-// Code that only the plain paths run: where the compiler targets vectors, only a test
-// that limits the speed paths runs it, and there it is made small rather than fast.
-// What is inline where there are no vectors is left to the compiler elsewhere.
-#if defined(__GNUC__) && defined(__SSE2__)
-#define TX_PLAIN_PATH_ONLY [[gnu::noinline, gnu::cold]]
-#define TX_INLINE_WITHOUT_VECTORS inline
-#else
-#define TX_PLAIN_PATH_ONLY
-#define TX_INLINE_WITHOUT_VECTORS [[gnu::always_inline]] inline
-#endif
-
-// Offset of the first byte c in p[0..n), or n: the plain search, four bytes a step.
-TX_INLINE_WITHOUT_VECTORS unsigned long offset_of_byte(const unsigned char* p, unsigned long n,
-                                                          unsigned char c) {
-    unsigned long i = 0;
-    for (; i + 4 <= n; i += 4) {
-        if (p[i] == c) return i;
-        if (p[i + 1] == c) return i + 1;
-        if (p[i + 2] == c) return i + 2;
-        if (p[i + 3] == c) return i + 3;
-    }
-    while (i < n && p[i] != c) ++i;
-    return i;
-}
-
 // Copies the characters of t to dst, sixteen bytes at a time: dst has room for 256
-// bytes, and the bytes behind the characters there are left undefined. Where the
-// compiler targets no vectors, just the characters, in one block copy.
+// bytes, and the bytes behind the characters there are left undefined. Where there
+// are no vectors, just the characters, in one block copy.
 inline void copy_text_loose(unsigned char* dst, const Text255& t) {
-#if !(defined(__GNUC__) && defined(__SSE2__))
+#if !TX_VECTORS
     copy_bytes(dst, t.ch, t.len);
     return;
 #endif
@@ -123,8 +83,8 @@ inline void copy_text_loose(unsigned char* dst, const Text255& t) {
     for (unsigned i = 0; i < t.len; i += 16) copy_bytes(dst + i, t.ch + i, 16);
 }
 
-// Appends the n bytes at src to the result dst[0..len) (room for 255 bytes and
-// kTextSlack behind them), keeping its first 255; room is how many bytes from src on
+// Appends the n bytes at src to the result dst[0..len) in a result room, keeping its
+// first 255; room is how many bytes from src on
 // may be read. Copied 16 at a time where room holds whole blocks, so the bytes behind
 // the new end of dst, up to its slack, are left undefined.
 inline void put_run(unsigned char* dst, unsigned& len, const unsigned char* src, unsigned n,
@@ -132,7 +92,7 @@ inline void put_run(unsigned char* dst, unsigned& len, const unsigned char* src,
     if (n > kTextMax - len) n = kTextMax - len;
     unsigned char* to = dst + len;
     len += n;
-#if !(defined(__GNUC__) && defined(__SSE2__))
+#if !TX_VECTORS
     (void)room;
     copy_bytes(to, src, n);
     return;
@@ -150,14 +110,17 @@ inline void put_text_from(unsigned char* dst, unsigned& len, const Text255& t, u
     if (offset < t.len) put_run(dst, len, &t.ch[offset], t.len - offset, kTextMax - offset);
 }
 
-// Index of the lowest set bit of a mask that is not 0.
-inline unsigned lowest_bit(unsigned mask) {
-    return static_cast<unsigned>(__builtin_ctz(mask));
-}
-
-// Index of the lowest set bit of a 32-bit mask that is not 0.
-inline unsigned lowest_bit_long(unsigned long mask) {
-    return static_cast<unsigned>(__builtin_ctzl(mask));
+// Offset of the first byte c in p[0..n), or n: the plain search, four bytes a step.
+inline unsigned long offset_of_byte(const unsigned char* p, unsigned long n, unsigned char c) {
+    unsigned long i = 0;
+    for (; i + 4 <= n; i += 4) {
+        if (p[i] == c) return i;
+        if (p[i + 1] == c) return i + 1;
+        if (p[i + 2] == c) return i + 2;
+        if (p[i + 3] == c) return i + 3;
+    }
+    while (i < n && p[i] != c) ++i;
+    return i;
 }
 
 // The empty text. Only the length is set: bytes beyond it are never read.
@@ -167,8 +130,8 @@ inline Text255 empty_text() {
     return t;
 }
 
-// A text from a zero-ended literal, cut at 255 characters.
-// At run time only the characters are written (a constant needs every byte set).
+// A text from a zero-ended literal, cut at 255 characters. At run time only the
+// characters are written (a constant needs every byte set).
 constexpr Text255 text_from(const char* s) {
     Text255 t;
     if (__builtin_is_constant_evaluated()) t = Text255{};
@@ -222,47 +185,50 @@ unsigned char compare_block(const unsigned char* a, const unsigned char* b, unsi
 unsigned find_first(const Text255& sub, const Text255& text, unsigned from = 1);
 // Start of the last occurrence of sub in text, or 0; an empty sub gives 0.
 unsigned char find_last(const Text255& sub, const Text255& text);
+// The same among the occurrences that lie wholly within the first n characters.
+unsigned char find_last_within(const Text255& sub, const Text255& text, unsigned n);
 
 Text255 strip_leading(const Text255& text, unsigned char c);
 Text255 strip_trailing(const Text255& text, unsigned char c);
 Text255 strip_run_at(const Text255& text, unsigned pos, unsigned char c);
+// strip_run_at and strip_trailing written to dst (a result room); return the length.
+unsigned strip_run_into(unsigned char* dst, const Text255& text, unsigned pos, unsigned char c);
+unsigned strip_trailing_into(unsigned char* dst, const Text255& text, unsigned char c);
 Text255 remove_char(const Text255& text, unsigned char c);
-// text without the characters c, written to dst (room for 255 bytes and kTextSlack);
-// returns how many.
+// text without the characters c, written to dst (a result room); returns how many.
 unsigned remove_char_into(unsigned char* dst, const Text255& text, unsigned char c);
+// The n bytes at src (of any number) without the bytes c, written to dst, which has
+// room for n bytes and 16 behind them; readable is how many bytes from src on may be
+// read (at least n; more lets whole blocks be read). Returns how many are kept.
+unsigned long remove_char_bytes(unsigned char* dst, const unsigned char* src, unsigned long n,
+                                unsigned long readable, unsigned char c);
 
-// The processor-specific speed paths, used where the processor has them: the byte
-// shuffle (SSSE3) and 32-byte vectors (AVX2) of remove_char_into, replace_into and the
-// line reader, and the 16-byte compares (SSE2) of the searches. All are allowed unless
-// a test limits them, to run the plain paths that other processors take (byte loops,
-// the line's end found behind a sentinel, one start of a search at a time); the results
-// are the same.
-constexpr unsigned kShufflePath = 1;
-constexpr unsigned kWideVectorPath = 2;
-constexpr unsigned kVectorPath = 4;
-constexpr unsigned kAllSpeedPaths = kShufflePath | kWideVectorPath | kVectorPath;
-void allow_speed_paths(unsigned paths);
-// True where the processor has the speed path and it is allowed; where the compiler
-// targets no vectors, never, known at compile time so that only the plain paths are
-// built.
-#if defined(__GNUC__) && defined(__SSE2__)
-bool have_speed_path(unsigned path);
-#else
-inline bool have_speed_path(unsigned) { return false; }
-#endif
+// True when two occurrences of t can overlap: a proper beginning of t is also its end.
+bool overlaps_itself(const Text255& t);
 
 // line with every occurrence of sought in scan (line itself, or a copy of the same
 // length with its letter case folded) replaced by replace, left to right, written to
-// dst (room for 255 bytes and kTextSlack behind them); returns the result's length, at most
-// 255. The scan resumes behind each match, so matches never overlap; an empty sought
-// is found nowhere.
+// dst (a result room); returns the result's length, at most 255. The scan resumes
+// behind each match, so matches never overlap; an empty sought is found nowhere.
 unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& scan,
                       const Text255& sought, const Text255& replace);
+// The n bytes at src (of any number) with every occurrence of sought (1 byte or more)
+// replaced by replace, which is no longer, left to right and resuming behind each, as
+// replace_into does in a line, written to dst; returns how many. dst has room for n
+// bytes and 64 behind them, and 64 bytes past n may be read.
+unsigned long replace_shorter_bytes(unsigned char* dst, const unsigned char* src, unsigned long n,
+                                    const Text255& sought, const Text255& replace);
+// The n bytes at src (of any number) with every occurrence of sought overwritten by
+// replace, which has its length, written to dst; for a sought of 1 to 16 bytes that
+// cannot overlap itself. dst has room for n bytes and 64 behind them, and 64 bytes past
+// n may be read.
+void overwrite_bytes(unsigned char* dst, const unsigned char* src, unsigned long n,
+                     const Text255& sought, const Text255& replace);
 
 // Fit text into a field of exactly width characters (at most 255): the fill, or the
 // cut where text is wider, goes wholly after it (FieldSide::None, a left-aligned
 // field), half before and the larger half after (Half), or wholly before (All). The
-// field is written to dst (room for 255 bytes and kTextSlack); returns its width.
+// field is written to dst (a result room); returns its width.
 enum class FieldSide : unsigned char { None, Half, All };
 unsigned field_into(unsigned char* dst, const Text255& text, unsigned width, unsigned char fill,
                     FieldSide before);

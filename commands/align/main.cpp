@@ -33,10 +33,10 @@ AlignParams parse_align_params() {
     parse_command_tail();
     if (param_count() != 3 || !one_char_param(1, &p.fill_char) ||
         !read_count(param_str(2), &p.field_size)) {
-        exit_with_syntax(kSyntax, kBanner);
+        exit_with_syntax(kSyntax);
     }
     p.alignment = find_keyword(kAlignments, upper_text(param_str(3)));
-    if (p.alignment < kLeft) exit_with_syntax(kSyntax, kBanner);  // none, or "/?"
+    if (p.alignment < kLeft) exit_with_syntax(kSyntax);  // none, or "/?"
     return p;
 }
 
@@ -57,11 +57,11 @@ FieldSide fill_before(unsigned alignment) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    library_startup(argc, argv);
+    library_startup(argc, argv, kBanner);
     const AlignParams params = parse_align_params();
     const FieldSide side = fill_before(params.alignment);
-    line_loop_in_place(kBanner, nullptr, 0, [&](const Text255& line, const Text255*, unsigned char* dst) {
-        return field_into(dst, line, params.field_size, params.fill_char, side);
+    line_loop(nullptr, 0, [&](LineView line, const CompanionLines&, unsigned char* dst) {
+        return field_into(dst, line.text, params.field_size, params.fill_char, side);
     });
-    finish_program(kBanner);
+    finish_program();
 }

@@ -49,21 +49,21 @@ bool read_line_count(const Text255& text, unsigned* out) {
 AssignParams parse_assign_params() {
     parse_command_tail();
     const unsigned count = param_count();
-    if (count < 2 || count > 4) exit_with_syntax(kSyntax, kBanner);
+    if (count < 2 || count > 4) exit_with_syntax(kSyntax);
     AssignParams p{};
     p.prompt = decode_escapes(param_str(1));
     p.var_name = upper_text(param_str(2));
     if (p.var_name.len == 0 || find_char('=', p.var_name.ch, p.var_name.len) != 0) {
-        exit_with_syntax(kSyntax, kBanner);
+        exit_with_syntax(kSyntax);
     }
     p.line_count = 1;
     if (count == 3 && is_upper_keyword(param_str(3))) {
         p.to_upper = true;
     } else if (count >= 3 && !read_line_count(param_str(3), &p.line_count)) {
-        exit_with_syntax(kSyntax, kBanner);
+        exit_with_syntax(kSyntax);
     }
     if (count == 4) {
-        if (!is_upper_keyword(param_str(4))) exit_with_syntax(kSyntax, kBanner);
+        if (!is_upper_keyword(param_str(4))) exit_with_syntax(kSyntax);
         p.to_upper = true;
     }
     return p;
@@ -107,12 +107,12 @@ Text255 read_console_line(unsigned max) {
 // and echoes it. False when standard input is at its end; failures end the run.
 bool read_redirected_line(unsigned max, Text255& line) {
     ReadResult got = reader_next(stdin_reader(), line);
-    if (got == ReadResult::Failed) exit_with_error(kReadError, kBanner);
+    if (got == ReadResult::Failed) exit_with_error(kReadError);
     if (got == ReadResult::End) return false;
     cut_at_zero(line);
     if (line.len > max) line.len = static_cast<unsigned char>(max);
     out_line(line);
-    if (!out_flush()) exit_with_error(kWriteError, kBanner);
+    if (!out_flush()) exit_with_error(kWriteError);
     return true;
 }
 
@@ -131,18 +131,18 @@ void give_back_unread_input() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    library_startup(argc, argv);
+    library_startup(argc, argv, kBanner);
     const AssignParams params = parse_assign_params();
 
     EnvBlock block{};
     if (!plat::open_caller_environment(&block.area, &block.size)) {
-        exit_with_error(kNoEnvironment, kBanner);
+        exit_with_error(kNoEnvironment);
     }
     // A name the caller's environment cannot spell is never taken for another one.
     Text255 key{};
     key.len = static_cast<unsigned char>(plat::caller_variable_name(
         param_start(2), params.var_name.ch, params.var_name.len, key.ch, kTextMax));
-    if (key.len == 0) exit_with_error(kNoEnvironment, kBanner);
+    if (key.len == 0) exit_with_error(kNoEnvironment);
     const unsigned width = params.line_count == 1 ? 0 : int_to_text(params.line_count).len;
     share_stdin();
     // Only the console takes the typed path; what standard input is does not change.
@@ -163,9 +163,9 @@ int main(int argc, char** argv) {
         if (!pos.found) continue;
         store_value(block, pos.offset, pos.len, line);
         if (!plat::publish_caller_environment(block.area, block.size, pos.offset)) {
-            exit_with_error(kNoEnvironment, kBanner);
+            exit_with_error(kNoEnvironment);
         }
     }
     give_back_unread_input();
-    finish_program(kBanner);
+    finish_program();
 }

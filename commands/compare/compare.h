@@ -2,6 +2,7 @@
 // be tested on their own.
 #pragma once
 
+#include "lib/escapes.h"
 #include "lib/strings.h"
 
 // The comparison operators, numbered as in the operator table.
@@ -15,32 +16,63 @@ enum CompareOp : unsigned char {
 };
 
 // text with every TAB made a blank and every run of blanks made one blank; a run at
-// either end stays as one blank. Most bytes lie above the blank: four of them are
-// passed with one compare each and copied as one block.
+// either end stays as one blank.
+// Each byte is written where the result goes on and kept by counting it, without a
+// branch on the bytes.
 inline Text255 compress_blanks(const Text255& text) {
     Text255 result;
-    const unsigned char* p = text.ch;
-    const unsigned char* const end = p + text.len;
-    const unsigned char* const last4 = text.len >= 4 ? end - 3 : p;  // p < last4: 4 bytes left
-    unsigned char* d = result.ch;
-    for (;;) {
-        while (p < last4 && p[0] > ' ' && p[1] > ' ' && p[2] > ' ' && p[3] > ' ') {
-            copy_bytes(d, p, 4);
-            d += 4;
-            p += 4;
-        }
-        if (p == end) break;
-        unsigned char c = *p++;
-        if (c == '\t') c = ' ';
-        if (c == ' ' && d != result.ch && d[-1] == ' ') continue;
-        *d++ = c;
+    unsigned n = 0;
+    bool after_blank = false;
+    for (unsigned i = 0; i < text.len; ++i) {
+        const unsigned char c = text.ch[i] == '\t' ? ' ' : text.ch[i];
+        const bool blank = c == ' ';
+        result.ch[n] = c;
+        n += blank && after_blank ? 0 : 1;
+        after_blank = blank;
     }
-    result.len = static_cast<unsigned char>(d - result.ch);
+    result.len = static_cast<unsigned char>(n);
     return result;
 }
 
-// Whether an order (below 0: the line comes first; above 0: the search text does)
-// stands as op says.
+// The next byte of a text as it is compared, from *at on: upper-cased when fold,
+// with a TAB made a blank and a blank after a blank passed over when squeeze; -1 at
+// the end. after_blank tells whether the byte before was a blank.
+inline int next_compared(const Text255& t, unsigned& at, bool& after_blank, bool fold, bool squeeze) {
+    while (at < t.len) {
+        unsigned char c = t.ch[at++];
+        if (squeeze) {
+            if (c == '\t') c = ' ';
+            if (c == ' ' && after_blank) continue;
+            after_blank = c == ' ';
+        }
+        return fold ? upper_char(c) : c;
+    }
+    return -1;
+}
+
+// The order of line against search, both as they are compared (upper-cased when
+// fold, blanks squeezed as compress_blanks does when squeeze): below 0 when line comes
+// first, 0 when they are equal, above 0 when search comes first. Texts are ordered by
+// their bytes as unsigned values; when one is the beginning of the other, the shorter
+// comes first. Both are prepared only as far as their first difference.
+inline int compared_order(const Text255& line, const Text255& search, bool fold, bool squeeze) {
+    if (!fold && !squeeze) {
+        const unsigned common = line.len < search.len ? line.len : search.len;
+        const unsigned char block = compare_block(line.ch, search.ch, common);
+        if (block != 0) return block == 1 ? 1 : -1;
+        return line.len == search.len ? 0 : (line.len < search.len ? -1 : 1);
+    }
+    unsigned i = 0, j = 0;
+    bool line_blank = false, search_blank = false;
+    for (;;) {
+        const int a = next_compared(line, i, line_blank, fold, squeeze);
+        const int b = next_compared(search, j, search_blank, fold, squeeze);
+        if (a != b) return a < b ? -1 : 1;
+        if (a < 0) return 0;
+    }
+}
+
+// Whether an order (as compared_order gives it) is what op asks for.
 inline bool order_holds(int order, unsigned char op) {
     switch (op) {
         case kEqual:
@@ -60,71 +92,7 @@ inline bool order_holds(int order, unsigned char op) {
     }
 }
 
-// Whether line stands to search as op says. Texts are ordered by their bytes as
-// unsigned values; when one is the beginning of the other, the shorter comes first.
-// With fold_line, line is compared as upper_text(line) would be, without the copy:
-// only the bytes up to the first difference are folded.
-inline bool compare_line(const Text255& line, const Text255& search, unsigned char op,
-                         bool fold_line = false) {
-    const unsigned common = line.len < search.len ? line.len : search.len;
-    int order = 0;  // below 0: line comes first; above 0: search comes first
-    unsigned char block = 0;
-    if (!fold_line) {
-        block = compare_block(line.ch, search.ch, common);
-    } else {
-        for (unsigned i = 0; i < common; ++i) {
-            const unsigned char a = upper_char(line.ch[i]);
-            if (a != search.ch[i]) {
-                block = a > search.ch[i] ? 1 : 255;
-                break;
-            }
-        }
-    }
-    if (block == 1) {
-        order = 1;
-    } else if (block == 255) {
-        order = -1;
-    } else if (line.len != search.len) {
-        order = line.len < search.len ? -1 : 1;
-    }
-    return order_holds(order, op);
-}
-
-// Whether line stands to search as op says, where line is compared as
-// compress_blanks(line) would be (and upper-cased with fold_line), without the copy:
-// only the bytes up to the first difference are squeezed.
-inline bool compare_squeezed(const Text255& line, const Text255& search, unsigned char op,
-                             bool fold_line) {
-    unsigned i = 0, j = 0;     // the next bytes of line and of search
-    bool after_blank = false;  // the last byte of the squeezed line is a blank
-    int order = 0;
-    for (;;) {
-        int a = -1;  // the next byte of the squeezed line; -1 at its end
-        while (i < line.len) {
-            unsigned char c = line.ch[i++];
-            if (c == '\t') c = ' ';
-            if (c == ' ') {
-                if (after_blank) continue;
-                after_blank = true;
-            } else {
-                after_blank = false;
-            }
-            a = fold_line ? upper_char(c) : c;
-            break;
-        }
-        if (a < 0) {
-            order = j < search.len ? -1 : 0;
-            break;
-        }
-        if (j == search.len) {
-            order = 1;
-            break;
-        }
-        if (a != search.ch[j]) {
-            order = a > search.ch[j] ? 1 : -1;
-            break;
-        }
-        ++j;
-    }
-    return order_holds(order, op);
+// Whether line stands to search as op says, both taken as they are.
+inline bool compare_line(const Text255& line, const Text255& search, unsigned char op) {
+    return order_holds(compared_order(line, search, false, false), op);
 }

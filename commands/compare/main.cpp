@@ -36,7 +36,7 @@ struct CompareParams {
 CompareParams parse_compare_params() {
     CompareParams p{};
     const unsigned n = param_count();
-    if (n < 2 || n > 4) exit_with_syntax(kSyntax, kBanner);
+    if (n < 2 || n > 4) exit_with_syntax(kSyntax);
 
     // The operator is taken as written: most of its characters would redirect the
     // command line unquoted, and it is neither upper-cased nor escape-decoded.
@@ -44,7 +44,7 @@ CompareParams parse_compare_params() {
     for (unsigned k = kOperatorCount; k > 0 && p.compare_op == 0; --k) {
         if (text_equal(op, kOperators[k - 1])) p.compare_op = static_cast<unsigned char>(k);
     }
-    if (p.compare_op == 0 || !param_was_quoted(1)) exit_with_syntax(kSyntax, kBanner);
+    if (p.compare_op == 0 || !param_was_quoted(1)) exit_with_syntax(kSyntax);
 
     const TextParam search = text_or_file_param(2);
     p.search_text = search.text;
@@ -72,48 +72,33 @@ CompareParams parse_compare_params() {
                 withdraw_keyword(table, kSlashW);
                 break;
             default:
-                exit_with_syntax(kSyntax, kBanner);
+                exit_with_syntax(kSyntax);
         }
     }
     return p;
 }
 
-constexpr Text255 kHolds = text_from("0");
-constexpr Text255 kFails = text_from("1");
-
-// An input line, literal or companion line as it is compared.
-Text255 prepare(const Text255& text, const CompareParams& p) {
-    if (p.skip_blanks) {
-        return p.ignore_case ? compress_blanks(upper_text(text)) : compress_blanks(text);
-    }
-    return p.ignore_case ? upper_text(text) : text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    library_startup(argc, argv);
+    library_startup(argc, argv, kBanner);
     parse_command_tail();
     const CompareParams params = parse_compare_params();
-    const Text255 literal = prepare(params.search_text, params);
     const Companion file = {params.search_text, kFileError};
+    const bool fold = params.ignore_case, squeeze = params.skip_blanks;
     bool any_true = false;
     bool any_false = false;
-    line_loop<1>(kBanner, &file, params.is_file ? 1 : 0,
-              [&](const Text255& line, const Text255* companion) {
-                  // The line is folded and squeezed as it is compared, up to the first
-                  // difference; a companion line is prepared as a whole.
-                  auto holds_for = [&](const Text255& search) {
-                      const unsigned char op = params.compare_op;
-                      const bool fold = params.ignore_case;
-                      if (params.skip_blanks) return compare_squeezed(line, search, op, fold);
-                      return compare_line(line, search, op, fold);
-                  };
-                  const bool holds = params.is_file ? holds_for(prepare(companion[0], params))
-                                                    : holds_for(literal);
-                  (holds ? any_true : any_false) = true;
-                  return holds ? kHolds : kFails;
-              });
+    // Each line and the literal or companion line are folded and squeezed as far as
+    // the comparison looks at them.
+    line_loop<1>(&file, params.is_file ? 1 : 0,
+                 [&](LineView line, const CompanionLines& companion, unsigned char* dst) {
+                     const Text255& search = params.is_file ? companion[0] : params.search_text;
+                     const bool holds =
+                         order_holds(compared_order(line.text, search, fold, squeeze), params.compare_op);
+                     (holds ? any_true : any_false) = true;
+                     dst[0] = holds ? '0' : '1';
+                     return 1u;
+                 });
     // Every comparison held: 0; none held, or there was no line: 1; mixed: 2.
-    exit_with_error(any_true && any_false ? 2 : (any_true ? 0 : 1), kBanner);
+    exit_with_error(any_true && any_false ? 2 : (any_true ? 0 : 1));
 }

@@ -12,8 +12,8 @@ constexpr Text255 kSyntaxText[] = {
 };
 constexpr SyntaxLines kSyntax = {kSyntaxText, 2};
 
-// line without the count characters from the start position on, written to dst (room
-// for 255 bytes and kPlaceSlack); returns its length. Count 0 keeps the whole line.
+// line without the count characters from the start position on, written to dst (a
+// result room); returns its length. Count 0 keeps the whole line.
 unsigned omit_range(unsigned char* dst, const Text255& line, const RangeParams& p) {
     const unsigned head = p.start_pos - 1 < line.len ? p.start_pos - 1 : line.len;
     unsigned len = 0;
@@ -25,10 +25,10 @@ unsigned omit_range(unsigned char* dst, const Text255& line, const RangeParams& 
 }  // namespace
 
 int main(int argc, char** argv) {
-    library_startup(argc, argv);
-    const RangeParams params = parse_range_params(kSyntax, kBanner);
-    line_loop_in_place(kBanner, nullptr, 0, [&](const Text255& line, const Text255*, unsigned char* dst) {
-        return omit_range(dst, line, params);
+    library_startup(argc, argv, kBanner);
+    const RangeParams params = parse_range_params(kSyntax);
+    line_loop(nullptr, 0, [&](LineView line, const CompanionLines&, unsigned char* dst) {
+        return omit_range(dst, line.text, params);
     });
-    finish_program(kBanner);
+    finish_program();
 }

@@ -26,7 +26,7 @@ InsertParams parse_insert_params() {
     InsertParams p{};
     parse_command_tail();
     if (param_count() != 2 || !read_position(param_str(1), &p.start_pos)) {
-        exit_with_syntax(kSyntax, kBanner);
+        exit_with_syntax(kSyntax);
     }
     const TextParam text = text_or_file_param(2);
     p.insert_text = text.text;
@@ -36,7 +36,7 @@ InsertParams parse_insert_params() {
 
 // The first pos - 1 characters of line, then insert, then the rest of line; past the
 // end of the line insert is appended without fill. Kept to 255 characters, written to
-// dst (room for 255 bytes and kPlaceSlack); returns its length.
+// dst (a result room); returns its length.
 unsigned insert_at(unsigned char* dst, const Text255& line, unsigned pos, const Text255& insert) {
     const unsigned head = pos - 1 < line.len ? pos - 1 : line.len;
     unsigned len = 0;
@@ -49,18 +49,17 @@ unsigned insert_at(unsigned char* dst, const Text255& line, unsigned pos, const 
 }  // namespace
 
 int main(int argc, char** argv) {
-    library_startup(argc, argv);
+    library_startup(argc, argv, kBanner);
     const InsertParams params = parse_insert_params();
     if (params.is_file) {
         const Companion file = {params.insert_text, kFileError};
-        line_loop_in_place<1>(kBanner, &file, 1,
-                              [&](const Text255& line, const Text255* companion, unsigned char* dst) {
-            return insert_at(dst, line, params.start_pos, companion[0]);
+        line_loop<1>(&file, 1, [&](LineView line, const CompanionLines& companion, unsigned char* dst) {
+            return insert_at(dst, line.text, params.start_pos, companion[0]);
         });
     } else {
-        line_loop_in_place(kBanner, nullptr, 0, [&](const Text255& line, const Text255*, unsigned char* dst) {
-            return insert_at(dst, line, params.start_pos, params.insert_text);
+        line_loop(nullptr, 0, [&](LineView line, const CompanionLines&, unsigned char* dst) {
+            return insert_at(dst, line.text, params.start_pos, params.insert_text);
         });
     }
-    finish_program(kBanner);
+    finish_program();
 }

@@ -34,11 +34,11 @@ struct KeepParams {
 KeepParams parse_keep_params() {
     KeepParams p{};
     const unsigned n = param_count();
-    if (n < 2 || n > 6) exit_with_syntax(kSyntax, kBanner);
+    if (n < 2 || n > 6) exit_with_syntax(kSyntax);
     KeywordTable table = kKeywords;
 
     const unsigned mode = find_keyword(table, upper_text(param_str(1)));
-    if (mode != kAfter && mode != kBefore) exit_with_syntax(kSyntax, kBanner);
+    if (mode != kAfter && mode != kBefore) exit_with_syntax(kSyntax);
     p.mode = static_cast<unsigned char>(mode);
     const TextParam search = text_or_file_param(2);
     p.search_text = search.text;
@@ -58,9 +58,9 @@ KeepParams parse_keep_params() {
                 i += 1;
                 break;
             case kFrom: {
-                if (i == n) exit_with_syntax(kSyntax, kBanner);
+                if (i == n) exit_with_syntax(kSyntax);
                 const long value = text_to_integer(param_str(i + 1));
-                if (conversion_status() != 0 || value == 0) exit_with_syntax(kSyntax, kBanner);
+                if (conversion_status() != 0 || value == 0) exit_with_syntax(kSyntax);
                 p.from_left = value > 0;
                 // Bounded before negating, so the most negative value cannot overflow.
                 const long bounded = value < -255 ? -255 : value;
@@ -81,14 +81,19 @@ KeepParams parse_keep_params() {
                 i += 1;
                 break;
             default:
-                exit_with_syntax(kSyntax, kBanner);
+                exit_with_syntax(kSyntax);
         }
     }
     return p;
 }
 
+// The part of line that the parameters keep around the occurrence of search (which
+// is already upper-cased when case is ignored), written to dst (a result room);
+// returns its length. Cut from line itself, so the result keeps the
+// letter case of the input.
 // Position of the occurrence of search (which is already upper-cased when case is
-// ignored) in line that the parameters look for, or 0.
+// ignored) in line that the parameters look for, or 0. From the left without regard
+// to case, only the bytes the search reads are folded.
 unsigned occurrence(const Text255& line, const Text255& search, const KeepParams& p) {
     if (p.start_pos > line.len) return 0;
     if (p.from_left) {
@@ -97,15 +102,11 @@ unsigned occurrence(const Text255& line, const Text255& search, const KeepParams
     }
     // Only occurrences that end at or before the start_pos-th character from the right.
     const unsigned n = line.len - p.start_pos + 1;
-    return find_last(search, text_slice(p.ignore_case ? upper_text(line) : line, 1, n));
+    if (!p.ignore_case) return find_last_within(search, line, n);
+    return find_last_within(search, upper_text(line), n);
 }
 
-// The part of line that the parameters keep around the occurrence of search (which
-// is already upper-cased when case is ignored), written to dst (room for 255 bytes and
-// kPlaceSlack); returns its length. Cut from line itself, so the result keeps the
-// letter case of the input.
-unsigned keep_part(unsigned char* dst, const Text255& line, const Text255& search,
-                   const KeepParams& p) {
+unsigned keep_part(unsigned char* dst, const Text255& line, const Text255& search, const KeepParams& p) {
     unsigned len = 0;
     if (search.len == 0) {
         put_text_from(dst, len, line);
@@ -125,29 +126,18 @@ unsigned keep_part(unsigned char* dst, const Text255& line, const Text255& searc
 }  // namespace
 
 int main(int argc, char** argv) {
-    library_startup(argc, argv);
+    library_startup(argc, argv, kBanner);
     parse_command_tail();
     const KeepParams params = parse_keep_params();
     const Text255 literal =
         params.ignore_case ? upper_text(params.search_text) : params.search_text;
     const Companion file = {params.search_text, kFileError};
-    if (params.mode == kAfter && !params.is_file && !params.ignore_case && params.from_left &&
-        params.start_pos == 1 && literal.len == 1) {
-        // The part after a character from the line's start: whole lines are taken at
-        // once where they can be, the rest line by line.
-        line_loop_taking(
-            kBanner,
-            [&](const Text255& line, unsigned char* dst) { return keep_part(dst, line, literal, params); },
-            [&](const unsigned char* in, unsigned long n, unsigned char* out) {
-                return retain_after_lines(in, n, literal.ch[0], params.included, out);
-            });
-        finish_program(kBanner);
-    }
-    line_loop_in_place<1>(kBanner, &file, params.is_file ? 1 : 0,
-                          [&](const Text255& line, const Text255* companion, unsigned char* dst) {
-        if (!params.is_file) return keep_part(dst, line, literal, params);
-        return keep_part(dst, line, params.ignore_case ? upper_text(companion[0]) : companion[0],
-                         params);
-    });
-    finish_program(kBanner);
+    line_loop<1>(&file, params.is_file ? 1 : 0,
+                 [&](LineView line, const CompanionLines& companion, unsigned char* dst) {
+                     if (!params.is_file) return keep_part(dst, line.text, literal, params);
+                     return keep_part(dst, line.text,
+                                      params.ignore_case ? upper_text(companion[0]) : companion[0],
+                                      params);
+                 });
+    finish_program();
 }

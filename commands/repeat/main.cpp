@@ -26,7 +26,7 @@ RepeatParams parse_repeat_params() {
     parse_command_tail();
     if (param_count() != 2 || !one_char_param(1, &p.out_char) ||
         !read_count(param_str(2), &p.count)) {
-        exit_with_syntax(kSyntax, kBanner);
+        exit_with_syntax(kSyntax);
     }
     return p;
 }
@@ -34,9 +34,13 @@ RepeatParams parse_repeat_params() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    library_startup(argc, argv);
+    library_startup(argc, argv, kBanner);
     const RepeatParams params = parse_repeat_params();
     const Text255 output_line = repeat_char(params.count, params.out_char);
-    line_loop(kBanner, nullptr, 0, [&](const Text255&, const Text255*) { return output_line; });
-    finish_program(kBanner);
+    line_loop(nullptr, 0, [&](LineView, const CompanionLines&, unsigned char* dst) {
+        unsigned len = 0;
+        put_text_from(dst, len, output_line);
+        return len;
+    });
+    finish_program();
 }

@@ -29,7 +29,7 @@ struct ReplaceParams {
 ReplaceParams parse_replace_params() {
     ReplaceParams p{};
     const unsigned n = param_count();
-    if (n < 2 || n > 3) exit_with_syntax(kSyntax, kBanner);
+    if (n < 2 || n > 3) exit_with_syntax(kSyntax);
     const TextParam search = text_or_file_param(1);
     const TextParam replace = text_or_file_param(2);
     p.search_text = search.text;
@@ -39,27 +39,61 @@ ReplaceParams parse_replace_params() {
     p.ignore_case = false;
     if (n == 3) {
         const unsigned k = find_keyword(kKeywords, upper_text(param_str(3)));
-        if (k != kIgnoreCase && k != kSlashI) exit_with_syntax(kSyntax, kBanner);
+        if (k != kIgnoreCase && k != kSlashI) exit_with_syntax(kSyntax);
         p.ignore_case = true;
     }
     return p;
 }
 
-// line with every occurrence of search (upper-cased already when case is ignored)
-// replaced by replace, left to right, written to dst (room for 255 bytes and
-// kPlaceSlack); returns its length. The scan resumes behind each match, so matches
-// never overlap and inserted text is never searched; text outside the matches keeps
-// the letter case of the line.
-[[gnu::noinline]] unsigned replace_all(unsigned char* dst, const Text255& line, const Text255& search,
-                     const Text255& replace, bool ignore_case) {
-    if (!ignore_case) return replace_into(dst, line, line, search, replace);
-    return replace_into(dst, line, upper_text(line), search, replace);
-}
+// The line loop's transform: every occurrence of the search text replaced, left to
+// right, the search and replacement texts being the literals or the current lines of
+// the companion files. The scan resumes behind each match, so matches never overlap
+// and inserted text is never searched; with IGNORECASE the line and the search text
+// are searched upper-cased, and text outside the matches keeps the letter case of the
+// line.
+struct Swap {
+    const ReplaceParams& p;
+    Text255 folded_search;  // the literal search text upper-cased, with IGNORECASE
+    bool overwrites;        // runs overwrite each occurrence where it stands
+
+    unsigned operator()(LineView line, const CompanionLines& companion, unsigned char* dst) const {
+        const Text255& search = p.search_is_file ? companion[0] : p.search_text;
+        const Text255& replace =
+            p.replace_is_file ? companion[p.search_is_file ? 1 : 0] : p.replace_text;
+        if (!p.ignore_case) return replace_into(dst, line.text, line.text, search, replace);
+        const Text255 folded_line = upper_text(line.text);
+        if (!p.search_is_file) return replace_into(dst, line.text, folded_line, folded_search, replace);
+        return replace_into(dst, line.text, folded_line, upper_text(search), replace);
+    }
+
+    // Two literal texts, without IGNORECASE, where the replacement is no longer than a
+    // search text that holds no byte of a line end: an occurrence never passes a line
+    // end and no line grows past 255 characters, so a run of whole lines is replaced
+    // as each of its lines is, and runs are taken at once. Where the replacement has
+    // the search text's length (1 to 16 bytes) and occurrences cannot overlap, each is
+    // overwritten where it stands.
+    bool runs() const {
+        const Text255& s = p.search_text;
+        if (p.search_is_file || p.replace_is_file || p.ignore_case) return false;
+        if (s.len == 0 || p.replace_text.len > s.len) return false;
+        for (unsigned i = 0; i < s.len; ++i) {
+            if (is_line_end_byte(s.ch[i])) return false;
+        }
+        return true;
+    }
+    unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
+        if (overwrites) {
+            overwrite_bytes(out, in, n, p.search_text, p.replace_text);
+            return n;
+        }
+        return replace_shorter_bytes(out, in, n, p.search_text, p.replace_text);
+    }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    library_startup(argc, argv);
+    library_startup(argc, argv, kBanner);
     parse_command_tail();
     const ReplaceParams params = parse_replace_params();
     // The companion files in parameter order, so that the first one is opened first.
@@ -67,31 +101,8 @@ int main(int argc, char** argv) {
     unsigned n = 0;
     if (params.search_is_file) files[n++] = {params.search_text, kFile1Error};
     if (params.replace_is_file) files[n++] = {params.replace_text, kFile2Error};
-    // A literal search text is upper-cased once, a companion line as it is read.
-    const Text255 literal =
-        params.ignore_case ? upper_text(params.search_text) : params.search_text;
-    if (n == 0) {
-        // Two literal texts: whole lines are taken at once where they can be, the rest
-        // line by line.
-        const Text255& replace = params.replace_text;
-        const bool fold = params.ignore_case;
-        line_loop_taking(
-            kBanner,
-            [&](const Text255& line, unsigned char* dst) { return replace_all(dst, line, literal, replace, fold); },
-            [&](const unsigned char* in, unsigned long k, unsigned char* out) {
-                return replace_lines(in, k, literal, replace, out, fold);
-            });
-        finish_program(kBanner);
-    }
-    line_loop_in_place<2>(kBanner, files, n,
-                          [&](const Text255& line, const Text255* companion, unsigned char* dst) {
-        const Text255& replace =
-            params.replace_is_file ? companion[params.search_is_file ? 1 : 0] : params.replace_text;
-        if (!params.search_is_file) {
-            return replace_all(dst, line, literal, replace, params.ignore_case);
-        }
-        if (!params.ignore_case) return replace_all(dst, line, companion[0], replace, false);
-        return replace_all(dst, line, upper_text(companion[0]), replace, true);
-    });
-    finish_program(kBanner);
+    const Text255& s = params.search_text;
+    const bool overwrites = s.len <= 16 && params.replace_text.len == s.len && !overlaps_itself(s);
+    line_loop<2>(files, n, Swap{params, upper_text(s), overwrites});
+    finish_program();
 }

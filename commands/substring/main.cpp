@@ -15,10 +15,11 @@ constexpr SyntaxLines kSyntax = {kSyntaxText, 2};
 }  // namespace
 
 int main(int argc, char** argv) {
-    library_startup(argc, argv);
-    const RangeParams params = parse_range_params(kSyntax, kBanner);
-    line_loop_in_place(kBanner, nullptr, 0, [&](const Text255& line, const Text255*, unsigned char* dst) {
+    library_startup(argc, argv, kBanner);
+    const RangeParams params = parse_range_params(kSyntax);
+    line_loop(nullptr, 0, [&](LineView view, const CompanionLines&, unsigned char* dst) {
         // The count characters from the start position on; fewer at the line's end.
+        const Text255& line = view.text;
         const unsigned from = params.start_pos - 1;
         if (from >= line.len) return 0u;
         const unsigned rest = line.len - from;
@@ -26,5 +27,5 @@ int main(int argc, char** argv) {
         put_run(dst, len, &line.ch[from], params.count < rest ? params.count : rest, kTextMax - from);
         return len;
     });
-    finish_program(kBanner);
+    finish_program();
 }

@@ -34,48 +34,50 @@ TrimParams parse_trim_params() {
     parse_command_tail();
     const unsigned count = param_count();
     if (count < 2 || count > 3 || !one_char_param(1, &p.strip_char)) {
-        exit_with_syntax(kSyntax, kBanner);
+        exit_with_syntax(kSyntax);
     }
     p.mode = find_keyword(kModes, upper_text(param_str(2)));
-    if (p.mode < kAll) exit_with_syntax(kSyntax, kBanner);  // none, or "/?"
+    if (p.mode < kAll) exit_with_syntax(kSyntax);  // none, or "/?"
     if (count == 3) {
         if (p.mode != kMiddle || !read_position(param_str(3), &p.start_pos)) {
-            exit_with_syntax(kSyntax, kBanner);
+            exit_with_syntax(kSyntax);
         }
     } else if (p.mode == kMiddle) {
-        exit_with_syntax(kSyntax, kBanner);
+        exit_with_syntax(kSyntax);
     }
     return p;
 }
 
-// LEFT, RIGHT and MIDDLE; ALL takes the loop of whole lines in main.
-Text255 trim(const Text255& line, const TrimParams& p) {
-    switch (p.mode) {
-        case kLeft:
-            return strip_leading(line, p.strip_char);
-        case kRight:
-            return strip_trailing(line, p.strip_char);
-        default:
-            return strip_run_at(line, p.start_pos, p.strip_char);
+// The line loop's transform.
+struct Wipe {
+    const TrimParams& p;
+
+    unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
+        switch (p.mode) {
+            case kAll:
+                return remove_char_into(dst, line.text, p.strip_char);
+            case kLeft:
+                return strip_run_into(dst, line.text, 1, p.strip_char);
+            case kRight:
+                return strip_trailing_into(dst, line.text, p.strip_char);
+            default:
+                return strip_run_into(dst, line.text, p.start_pos, p.strip_char);
+        }
     }
-}
+
+    // Removing a character everywhere never moves a line end unless it is a byte of
+    // one: then runs of whole lines are taken at once.
+    bool runs() const { return p.mode == kAll && !is_line_end_byte(p.strip_char); }
+    unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
+        return remove_char_bytes(out, in, n, n + 64, p.strip_char);
+    }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    library_startup(argc, argv);
+    library_startup(argc, argv, kBanner);
     const TrimParams params = parse_trim_params();
-    if (params.mode == kAll) {
-        // Whole lines are taken at once where they can be, the rest line by line.
-        line_loop_taking(
-            kBanner,
-            [&](const Text255& line, unsigned char* dst) { return remove_char_into(dst, line, params.strip_char); },
-            [&](const unsigned char* in, unsigned long n, unsigned char* out) {
-                return remove_char_lines(in, n, params.strip_char, out);
-            });
-    } else {
-        line_loop(kBanner, nullptr, 0,
-                  [&](const Text255& line, const Text255*) { return trim(line, params); });
-    }
-    finish_program(kBanner);
+    line_loop(nullptr, 0, Wipe{params});
+    finish_program();
 }

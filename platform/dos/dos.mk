@@ -19,7 +19,7 @@ DOS_CXXFLAGS := -m16 -march=i386 -Os -std=c++20 -ffreestanding $(DOS_CORE_FLAGS)
     -I. -Iplatform/dos
 DOS_LDFLAGS := -m elf_i386 -nostdlib --no-warn-rwx-segments --gc-sections --defsym=__psp=0
 
-DOS_LIB := $(sort $(wildcard lib/*.cpp))
+DOS_LIB := $(sort $(wildcard lib/*.cpp lib/x86/*.cpp))
 # The system layer with what the layers share, an archive: a program takes the parts
 # it calls.
 DOS_PLATFORM := $(sort $(wildcard platform/dos/*.cpp platform/common/*.cpp))

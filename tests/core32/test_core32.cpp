@@ -128,7 +128,7 @@ void line_tables() {
 void string_tables() {
     const Text255 t = text_from("ab---cd");
     check_text(strip_run_at(t, 3, '-'), "abcd", 4, "strip_run_at");
-    unsigned char field[kTextMax + kTextSlack];
+    unsigned char field[kResultRoom];
     check_text(text_from_bytes(field, field_into(field, t, 9, '*', FieldSide::Half)), "*ab---cd*",
                9, "field_into");
     check_equal(find_char('d', t.ch, t.len), 7, "find_char");
@@ -138,7 +138,7 @@ void string_tables() {
 
     // The block copies and fills of the plain paths: runs between occurrences, texts
     // cut at 255 characters, and searches that reach a text's last start.
-    unsigned char out[kTextMax + kTextSlack];
+    unsigned char out[kResultRoom];
     const Text255 many = text_from("xabyabzab");
     struct ReplaceRow {
         const char* replace;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "commands/compare/compare.h"
@@ -55,29 +56,38 @@ TEST(CompressBlanks, EveryLengthAgainstTheRule) {
     }
 }
 
-TEST(CompareLine, FoldedAndSqueezedLineAsThePreparedCopy) {
-    unsigned seed = 5;
-    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
-    for (int round = 0; round < 3000; ++round) {
-        std::string line, search;
-        for (unsigned n = next() % 8; n > 0; --n) line += "aAbB[{ \t"[next() % 8];
-        for (unsigned n = next() % 6; n > 0; --n) search += "AB[{ \t"[next() % 6];
-        const Text255 l = text_from_bytes(reinterpret_cast<const unsigned char*>(line.data()), line.size());
-        const Text255 s = text_from_bytes(reinterpret_cast<const unsigned char*>(search.data()), search.size());
-        const Text255 squeezed = compress_blanks(s);
-        for (unsigned char op = kEqual; op <= kGreaterEqual; ++op) {
-            EXPECT_EQ(compare_line(l, s, op, true), compare_line(upper_text(l), s, op))
-                << line << " " << int(op) << " " << search;
-            EXPECT_EQ(compare_squeezed(l, squeezed, op, false), compare_line(compress_blanks(l), squeezed, op))
-                << line << " " << int(op) << " " << search;
-            EXPECT_EQ(compare_squeezed(l, squeezed, op, true),
-                      compare_line(compress_blanks(upper_text(l)), squeezed, op))
-                << line << " " << int(op) << " " << search;
-        }
-    }
-}
 
 TEST(CompressBlanks, FullLineOfBlanks) {
     EXPECT_EQ(compressed(std::string(255, '\t')), " ");
     EXPECT_EQ(compressed("x" + std::string(254, ' ')), "x ");
+}
+
+TEST(CompressBlanks, ComparedAsFarAsTheFirstDifference) {
+    // compared_order prepares both texts on the fly; it must order them as comparing
+    // their prepared copies (upper_text, then compress_blanks) does, for every option.
+    std::mt19937 random(31);
+    auto text = [&] {
+        std::string s(random() % 12, 'a');
+        for (char& c : s) c = " \taAbB\xe1"[random() % 7];
+        return text_from_bytes(reinterpret_cast<const unsigned char*>(s.data()), s.size());
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const Text255 a = text(), b = round % 5 == 0 ? a : text();
+        for (unsigned options = 0; options < 4; ++options) {
+            const bool fold = (options & 1) != 0, squeeze = (options & 2) != 0;
+            auto prepared = [&](const Text255& t) {
+                const Text255 u = fold ? upper_text(t) : t;
+                return squeeze ? compress_blanks(u) : u;
+            };
+            const Text255 pa = prepared(a), pb = prepared(b);
+            const std::string sa(reinterpret_cast<const char*>(pa.ch), pa.len);
+            const std::string sb(reinterpret_cast<const char*>(pb.ch), pb.len);
+            const int want = sa < sb ? -1 : (sa == sb ? 0 : 1);
+            const int got = compared_order(a, b, fold, squeeze);
+            ASSERT_EQ(got < 0 ? -1 : (got == 0 ? 0 : 1), want) << "\"" << sa << "\" \"" << sb << "\" " << options;
+            for (unsigned char op = kEqual; op <= kGreaterEqual; ++op) {
+                ASSERT_EQ(order_holds(got, op), compare_line(pa, pb, op));
+            }
+        }
+    }
 }

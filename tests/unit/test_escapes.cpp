@@ -62,3 +62,17 @@ TEST(Escapes, FoldedSearchIsTheSearchOfTheUpperCasedText) {
 }
 
 }  // namespace
+
+TEST(Escapes, UpperTextOfEveryByteAtEveryLength) {
+    // The case folding goes 16 bytes a step where there are vectors, the last step
+    // overlapping the one before: every byte at every place of every length.
+    for (unsigned len = 0; len <= 255; ++len) {
+        std::string s(len, 'x');
+        for (unsigned i = 0; i < len; ++i) s[i] = static_cast<char>((i * 37 + len) & 0xFF);
+        std::string want = s;
+        for (char& c : want) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        }
+        EXPECT_EQ(S(upper_text(T(s))), want) << len;
+    }
+}

@@ -20,7 +20,8 @@ void start_with(std::vector<std::string> args) {
     argv.push_back(name);
     for (auto& a : keep) argv.push_back(a.data());
     argv.push_back(nullptr);
-    library_startup(static_cast<int>(argv.size() - 1), argv.data());
+    static const Text255 kBanner = text_from("Test.exe 1.0; tests.");
+    library_startup(static_cast<int>(argv.size() - 1), argv.data(), kBanner);
     parse_command_tail();
 }
 

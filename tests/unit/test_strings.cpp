@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "lib/strings.h"
 #include "support.h"
@@ -52,7 +53,11 @@ TEST(Strings, RemoveCharAtEveryDensityAndLength) {
     }
 }
 
-TEST(Strings, RemoveCharEveryPatternOfABlockAtEveryLength) {
+class StringKernels : public KernelChoice {};
+INSTANTIATE_TEST_SUITE_P(Sets, StringKernels, ::testing::ValuesIn(kEveryKernelChoice),
+                         kernel_choice_name);
+
+TEST_P(StringKernels, RemoveCharEveryPatternOfABlockAtEveryLength) {
     // The block compaction packs each half of 16 bytes by a table of the 256 patterns
     // of removed bytes: every pattern in each half, at every offset of the text's
     // 16-byte blocks, and texts of every length, against a plain model. The result is
@@ -65,17 +70,15 @@ TEST(Strings, RemoveCharEveryPatternOfABlockAtEveryLength) {
         return want;
     };
     auto check = [&](const std::string& text, char c) {
-        for (unsigned paths : kEverySpeedPath) {
-            SpeedPaths only(paths);
-            unsigned char out[255 + kTextSlack + 16];
-            std::fill(std::begin(out), std::end(out), 0xEE);
-            Text255 t = T(text);
-            const unsigned n = remove_char_into(out, t, static_cast<unsigned char>(c));
-            const std::string want = model(text.substr(0, 255), c);
-            ASSERT_EQ(std::string(reinterpret_cast<const char*>(out), n), want) << text << " paths " << paths;
-            for (unsigned i = 255 + kTextSlack; i < sizeof out; ++i) ASSERT_EQ(out[i], 0xEE) << "written at " << i;
-            ASSERT_EQ(S(remove_char(t, static_cast<unsigned char>(c))), want) << text;
-        }
+        unsigned char out[kResultRoom + 16];
+        std::fill(std::begin(out), std::end(out), 0xEE);
+        Text255 t = T(text);
+        const unsigned n = remove_char_into(out, t, static_cast<unsigned char>(c));
+        const std::string want = model(text.substr(0, 255), c);
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(out), n), want) << text;
+        for (unsigned i = kResultRoom; i < sizeof out; ++i)
+            ASSERT_EQ(out[i], 0xEE) << "written at " << i;
+        ASSERT_EQ(S(remove_char(t, static_cast<unsigned char>(c))), want) << text;
     };
     for (unsigned pattern = 0; pattern < 256; ++pattern) {
         for (unsigned at : {0u, 8u, 16u, 40u, 232u, 240u, 247u}) {
@@ -124,9 +127,19 @@ std::string model_replace(const std::string& line, const std::string& sought,
     return out.substr(0, 255);
 }
 
-void check_replace_once(const std::string& line, const std::string& sought, const std::string& replace,
-                        unsigned paths) {
-    unsigned char out[255 + kTextSlack + 16];
+// The same rule on bytes of any length, without the cut.
+std::string model_replace_all(const std::string& bytes, const std::string& sought, const std::string& replace) {
+    std::string out;
+    size_t rest = 0;
+    for (size_t p = bytes.find(sought); p != std::string::npos; p = bytes.find(sought, rest)) {
+        out += bytes.substr(rest, p - rest) + replace;
+        rest = p + sought.size();
+    }
+    return out + bytes.substr(rest);
+}
+
+void check_replace(const std::string& line, const std::string& sought, const std::string& replace) {
+    unsigned char out[kResultRoom + 16];
     std::fill(std::begin(out), std::end(out), 0xEE);
     Text255 l = T(line);
     const Text255 s = T(sought), r = T(replace);
@@ -136,19 +149,12 @@ void check_replace_once(const std::string& line, const std::string& sought, cons
     ASSERT_EQ(std::string(reinterpret_cast<const char*>(out), n),
               model_replace(S(l), S(s), S(r)))
         << "line " << line.size() << " \"" << line << "\" sought \"" << sought << "\" replace "
-        << replace.size() << " paths " << paths;
-    for (unsigned i = 255 + kTextSlack; i < sizeof out; ++i) ASSERT_EQ(out[i], 0xEE) << "written at " << i;
+        << replace.size();
+    for (unsigned i = kResultRoom; i < sizeof out; ++i)
+        ASSERT_EQ(out[i], 0xEE) << "written at " << i;
 }
 
-// replace_into on every speed path this processor has, and on the plain one.
-void check_replace(const std::string& line, const std::string& sought, const std::string& replace) {
-    for (unsigned paths : kEverySpeedPath) {
-        SpeedPaths only(paths);
-        check_replace_once(line, sought, replace, paths);
-    }
-}
-
-TEST(Strings, ReplaceAtBlockEdgesAndEveryLength) {
+TEST_P(StringKernels, ReplaceAtBlockEdgesAndEveryLength) {
     // The search reads two 16-byte blocks k - 1 apart: matches at every offset around
     // the block edges, texts of the lengths around 16, 32 and 255, search texts from 1
     // to 20 bytes and replacements from empty to longer than a text.
@@ -218,6 +224,67 @@ TEST(Strings, ReplaceAtBlockEdgesAndEveryLength) {
         for (char& ch : sought) ch = static_cast<char>('a' + random() % 3);
         std::string replace(random() % 6, 'R');
         check_replace(line, sought, replace);
+    }
+}
+
+// The bytes of runs of any length: remove_char_bytes with and without room to read
+// past them, and overwrite_bytes, against plain models, with guard bytes behind.
+TEST_P(StringKernels, RunsOfBytes) {
+    std::mt19937 random(23);
+    for (int round = 0; round < 3000; ++round) {
+        const size_t n = round < 300 ? static_cast<size_t>(round) : random() % 3000;
+        std::string bytes(n, 'a');
+        for (char& ch : bytes)
+            ch = random() % 8 == 0 ? static_cast<char>(random() % 256)
+                                   : static_cast<char>('a' + random() % 3);
+        const char c = round % 7 == 0 ? static_cast<char>(random() % 256) : 'a' + random() % 3;
+        std::string want;
+        for (char ch : bytes) {
+            if (ch != c) want += ch;
+        }
+        // The source with 64 readable bytes behind it that must never be kept.
+        std::string src = bytes + std::string(64, c == 'x' ? 'y' : 'x');
+        std::vector<unsigned char> out(n + 16 + 16, 0xEE);
+        const auto* in = reinterpret_cast<const unsigned char*>(src.data());
+        for (unsigned long readable :
+             {static_cast<unsigned long>(n), static_cast<unsigned long>(n + 64)}) {
+            std::fill(out.begin(), out.end(), 0xEE);
+            const unsigned long kept =
+                remove_char_bytes(out.data(), in, n, readable, static_cast<unsigned char>(c));
+            ASSERT_EQ(std::string(reinterpret_cast<const char*>(out.data()), kept), want) << round;
+            for (size_t i = std::max<size_t>(kept + 16, n); i < out.size(); ++i) {
+                ASSERT_EQ(out[i], 0xEE) << "written at " << i;
+            }
+        }
+        // Overwriting: search texts of 1 to 16 bytes that cannot overlap themselves.
+        static const char* const kSought[] = {"a",   "ab",  "abc", "bcaa", "bcdeabce", "b\xff",
+                                              "cab", "bcaaaaaac", "bcaaaaaaaaaaaaac"};
+        const std::string sought = kSought[round % 9];
+        const std::string put = std::string("QRSTUVWXYZ012345").substr(0, sought.size());
+        std::string expect = bytes;
+        for (size_t at = expect.find(sought); at != std::string::npos;
+             at = expect.find(sought, at + sought.size())) {
+            expect.replace(at, sought.size(), put);
+        }
+        std::string src2 = bytes + std::string(64, '\0');
+        std::vector<unsigned char> dst(n + 64 + 16, 0xEE);
+        overwrite_bytes(dst.data(), reinterpret_cast<const unsigned char*>(src2.data()), n,
+                        T(sought), T(put));
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(dst.data()), n), expect)
+            << round << " " << sought;
+        for (size_t i = n + 64; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0xEE) << "written at " << i;
+        // Replacing by a text no longer, left to right and resuming behind each
+        // occurrence, search texts that overlap themselves too.
+        static const char* const kShorter[][2] = {{"a", ""},     {"ab", "x"},  {"aa", "b"},
+                                                  {"aba", "ab"}, {"abc", "abc"}, {"b\xff", "\xff"},
+                                                  {"bcaaaaaaaaaaaaaaaaaac", "Q"}};
+        const auto& pair = kShorter[round % 7];
+        std::fill(dst.begin(), dst.end(), 0xEE);
+        const unsigned long got = replace_shorter_bytes(dst.data(), reinterpret_cast<const unsigned char*>(src2.data()),
+                                                        n, T(pair[0]), T(pair[1]));
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(dst.data()), got), model_replace_all(bytes, pair[0], pair[1]))
+            << round << " " << pair[0];
+        for (size_t i = n + 64; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0xEE) << "written at " << i;
     }
 }
 
@@ -298,7 +365,7 @@ TEST(Strings, Stripping) {
 // A field as TxField writes it: the fill or the cut after the text (None), half
 // before it (Half) or all before it (All).
 std::string field(const Text255& t, unsigned width, unsigned char fill, FieldSide before) {
-    unsigned char r[kTextMax + kTextSlack];
+    unsigned char r[kResultRoom];
     return std::string(reinterpret_cast<char*>(r), field_into(r, t, width, fill, before));
 }
 

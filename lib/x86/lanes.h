@@ -1,19 +1,10 @@
-// Moving the lanes of byte vectors by whole lanes, and what a search text of a few
-// bytes needs to be replaced lane by lane (strings.cpp, within a line; lineloop.cpp,
-// in whole lines taken at once). Only where the compiler targets x86 with SSE2.
+// Moving the lanes of byte vectors by whole lanes: how a search text of a few bytes is
+// overwritten lane by lane, 16 or 32 lanes a step.
 #pragma once
 
-#include "strings.h"
+#include "gate.h"
 
-#if defined(__GNUC__) && defined(__SSE2__)
-
-// True when two occurrences of t can overlap: a proper beginning of t is also its end.
-inline bool overlaps_itself(const Text255& t) {
-    for (unsigned n = 1; n < t.len; ++n) {
-        if (compare_block(t.ch, &t.ch[t.len - n], n) == 0) return true;
-    }
-    return false;
-}
+#if TX_VECTORS
 
 // The offsets of a vector's lanes, as a pack of template arguments.
 template <unsigned... T>
@@ -28,14 +19,15 @@ using Lanes32 = LaneOffsets<0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
 // (16 or 32 lanes). Vectors go by reference: a 32-byte one passed by value would need
 // AVX where this is compiled.
 template <unsigned J, class Vector, unsigned... T>
-[[gnu::always_inline]] inline void lanes_behind(Vector& lanes, const Vector& cur, const Vector& before,
-                                                LaneOffsets<T...>) {
+[[gnu::always_inline]] inline void lanes_behind(Vector& lanes, const Vector& cur,
+                                                const Vector& before, LaneOffsets<T...>) {
     constexpr unsigned kLanes = sizeof...(T);
     lanes = __builtin_shufflevector(cur, before, (T < J ? 2 * kLanes - J + T : T - J)...);
 }
 
-// Sets the lanes of out that are the J-th to the K - 1-th byte of an occurrence to the
-// bytes of put.
+// Sets the lanes of out that are the J-th to the K - 1-th byte of an occurrence (whose
+// starts are the lanes set in cur, and in before for the block before) to the bytes of
+// put.
 template <unsigned J, unsigned K, class Vector, class Lanes>
 [[gnu::always_inline]] inline void put_lanes(Vector& out, const Vector& cur, const Vector& before,
                                              const Vector* put, Lanes offsets) {

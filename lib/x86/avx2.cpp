@@ -1,0 +1,235 @@
+// The kernels that need 32-byte vectors (AVX2).
+#include "avx2.h"
+
+#include "lanes.h"
+
+#if TX_VECTORS
+
+namespace {
+
+constexpr unsigned kStorage = 255;  // a text's storage: the bytes its blocks may read
+
+// The 64 bytes at src written to dst without those whose bit is set in gone, each 16
+// packed by the byte shuffle; returns how many are kept. Where none go (a rare
+// character) they are copied as they are.
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned long put_kept64(
+    unsigned char* dst, const unsigned char* src, unsigned long long gone) {
+    if (gone == 0) {
+        __builtin_memcpy(dst, src, 64);
+        return 64;
+    }
+    unsigned long n = 0;
+    for (unsigned k = 0; k < 64; k += 16)
+        n += pack16(dst + n, src + k, static_cast<unsigned>(gone >> k & 0xFFFFu));
+    return n;
+}
+
+// The starts of occurrences of K bytes among the 32 from p, the bytes of the search
+// text in want.
+template <unsigned K>
+[[gnu::target("avx2"), gnu::always_inline]] inline Bytes32 starts32(const unsigned char* p,
+                                                                    const Bytes32* want) {
+    Bytes32 all = ~Bytes32{};
+    for (unsigned j = 0; j < K; ++j) {
+        Bytes32 v;
+        load32(v, p + j);
+        all &= v == want[j];
+    }
+    return all;
+}
+
+template <unsigned K>
+struct Overwrite32 {
+    Bytes32 want[K];
+    Bytes32 put[K];
+};
+
+template <unsigned K>
+[[gnu::target("avx2"), gnu::always_inline]] inline void overwrite_lanes32(
+    Overwrite32<K>& o, const unsigned char* sought, const unsigned char* replace) {
+    for (unsigned j = 0; j < K; ++j) {
+        o.want[j] = Bytes32{} + static_cast<char>(sought[j]);
+        o.put[j] = Bytes32{} + static_cast<char>(replace[j]);
+    }
+}
+
+// overwrite_text_avx2 for a search text of K bytes.
+template <unsigned K>
+[[gnu::target("avx2")]] void overwrite_text32(unsigned char* dst, const unsigned char* src,
+                                              const unsigned char* scan, unsigned n,
+                                              const unsigned char* sought,
+                                              const unsigned char* replace) {
+    Overwrite32<K> o;
+    overwrite_lanes32<K>(o, sought, replace);
+    const unsigned last_start = n - K;
+    Bytes32 before = {};
+    unsigned i = 0;
+    for (; i + 31 <= last_start && i + 31 + K <= kStorage; i += 32) {
+        const Bytes32 cur = starts32<K>(scan + i, o.want);
+        Bytes32 out;
+        load32(out, src + i);
+        put_lanes<0, K>(out, cur, before, o.put, Lanes32{});
+        store32(dst + i, out);
+        before = cur;
+    }
+    overwrite_text_from_ssse3(i, reinterpret_cast<const unsigned char*>(&before) + 16, dst, src,
+                              scan, n, sought, K, replace);
+}
+
+// overwrite_run_avx2 for a search text of K bytes (up to 8), 32 bytes a step and
+// without a branch on the bytes, as overwrite_text_avx2 does.
+template <unsigned K>
+[[gnu::target("avx2")]] void overwrite_run32(unsigned char* dst, const unsigned char* src,
+                                             unsigned long n, const unsigned char* sought,
+                                             const unsigned char* replace) {
+    Overwrite32<K> o;
+    overwrite_lanes32<K>(o, sought, replace);
+    Bytes32 before = {};
+    for (unsigned long i = 0; i < n; i += 32) {
+        const Bytes32 cur = starts32<K>(src + i, o.want);
+        Bytes32 out;
+        load32(out, src + i);
+        put_lanes<0, K>(out, cur, before, o.put, Lanes32{});
+        store32(dst + i, out);
+        before = cur;
+    }
+}
+
+// overwrite_run_avx2 for a search text of 9 to 16 bytes: copied whole, then each start
+// where the first and the last byte match (32 starts a step) compared whole and
+// overwritten. Occurrences cannot overlap, so each stands where it is found; a
+// start's 16 bytes are written from src, which the later starts rewrite the same
+// where they overlap.
+[[gnu::target("avx2")]] void overwrite_run_long(unsigned char* dst, const unsigned char* src,
+                                                unsigned long n, const unsigned char* sought,
+                                                unsigned k, const unsigned char* replace) {
+    __builtin_memcpy(dst, src, n);
+    // The search text and its replacement as two words of 8 bytes, and the masks of
+    // the bytes of each that count.
+    unsigned long long want[2] = {0, 0}, put[2] = {0, 0}, used[2] = {0, 0};
+    for (unsigned j = 0; j < k; ++j) {
+        want[j / 8] |= static_cast<unsigned long long>(sought[j]) << (8 * (j % 8));
+        put[j / 8] |= static_cast<unsigned long long>(replace[j]) << (8 * (j % 8));
+        used[j / 8] |= 0xFFull << (8 * (j % 8));
+    }
+    const Bytes32 first = Bytes32{} + static_cast<char>(sought[0]);
+    const Bytes32 last = Bytes32{} + static_cast<char>(sought[k - 1]);
+    for (unsigned long i = 0; i < n; i += 32) {
+        Bytes32 a, b;
+        load32(a, src + i);
+        load32(b, src + i + k - 1);
+        unsigned starts = lane_mask32((a == first) & (b == last));
+        while (starts != 0) {
+            const unsigned long at = i + static_cast<unsigned long>(__builtin_ctz(starts));
+            starts &= starts - 1;
+            if (at + k > n) return;
+            unsigned long long w[2];
+            __builtin_memcpy(w, src + at, 16);
+            if (((w[0] ^ want[0]) & used[0]) != 0 || ((w[1] ^ want[1]) & used[1]) != 0) continue;
+            w[0] = (w[0] & ~used[0]) | put[0];
+            w[1] = (w[1] & ~used[1]) | put[1];
+            __builtin_memcpy(dst + at, w, 16);
+        }
+    }
+}
+
+// Copies the n bytes at src to dst in blocks of 32, the last one passing their end;
+// returns n.
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned long copy_blocks32(unsigned char* dst,
+                                                                             const unsigned char* src,
+                                                                             unsigned long n) {
+    for (unsigned long j = 0; j < n; j += 32) {
+        Bytes32 v;
+        load32(v, src + j);
+        store32(dst + j, v);
+    }
+    return n;
+}
+
+template <unsigned K = 1, class Kernel>
+bool for_length(unsigned k, Kernel&& kernel) {
+    if (k == K) {
+        kernel.template operator()<K>();
+        return true;
+    }
+    if constexpr (K < 8) {
+        return for_length<K + 1>(k, kernel);
+    } else {
+        return false;
+    }
+}
+
+}  // namespace
+
+[[gnu::target("avx2")]] unsigned long remove_bytes_avx2(unsigned char* dst,
+                                                        const unsigned char* src, unsigned long n,
+                                                        unsigned long readable, unsigned char c,
+                                                        unsigned long& done) {
+    const char removed = static_cast<char>(c);
+    unsigned long kept = 0;
+    unsigned long i = 0;
+    for (; i + 64 <= n; i += 64) {
+        Bytes32 low, high;
+        load32(low, src + i);
+        load32(high, src + i + 32);
+        const unsigned long long gone =
+            lane_mask32(low == removed) |
+            static_cast<unsigned long long>(lane_mask32(high == removed)) << 32;
+        kept += put_kept64(dst + kept, src + i, gone);
+    }
+    unsigned long rest = 0;
+    kept += remove_bytes_ssse3(dst + kept, src + i, n - i, readable - i, c, rest);
+    done = i + rest;
+    return kept;
+}
+
+bool overwrite_text_avx2(unsigned char* dst, const unsigned char* src, const unsigned char* scan,
+                         unsigned n, const unsigned char* sought, unsigned k,
+                         const unsigned char* replace) {
+    return for_length(
+        k, [&]<unsigned K>() { overwrite_text32<K>(dst, src, scan, n, sought, replace); });
+}
+
+[[gnu::target("avx2")]] unsigned long replace_run_avx2(unsigned char* dst, const unsigned char* src,
+                                                       unsigned long n, const unsigned char* sought,
+                                                       unsigned k, const unsigned char* replace,
+                                                       unsigned r) {
+    const Bytes32 first = Bytes32{} + static_cast<char>(sought[0]);
+    const Bytes32 last = Bytes32{} + static_cast<char>(sought[k - 1]);
+    const unsigned middle = k > 2 ? k - 2 : 0;  // the bytes between the first and the last
+    unsigned long rest = 0;  // the first byte of src not yet written
+    unsigned long put = 0;   // the bytes written to dst
+    for (unsigned long i = 0; i + k <= n; i += 32) {
+        Bytes32 a, b;
+        load32(a, src + i);
+        load32(b, src + i + k - 1);
+        unsigned starts = lane_mask32((a == first) & (b == last));
+        while (starts != 0) {
+            const unsigned long at = i + static_cast<unsigned long>(__builtin_ctz(starts));
+            starts &= starts - 1;
+            // A start inside the last occurrence, or one whose text would pass n.
+            if (at < rest || at + k > n) continue;
+            bool same = true;
+            for (unsigned j = 1; j <= middle && same; ++j) same = src[at + j] == sought[j];
+            if (!same) continue;
+            put += copy_blocks32(dst + put, src + rest, at - rest);
+            __builtin_memcpy(dst + put, replace, 16);
+            if (r > 16) __builtin_memcpy(dst + put + 16, replace + 16, r - 16);
+            put += r;
+            rest = at + k;
+        }
+    }
+    put += copy_blocks32(dst + put, src + rest, n - rest);
+    return put;
+}
+
+bool overwrite_run_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
+                        const unsigned char* sought, unsigned k, const unsigned char* replace) {
+    if (k > 8 && k <= 16) {
+        overwrite_run_long(dst, src, n, sought, k, replace);
+        return true;
+    }
+    return for_length(k, [&]<unsigned K>() { overwrite_run32<K>(dst, src, n, sought, replace); });
+}
+
+#endif

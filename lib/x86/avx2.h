@@ -1,0 +1,51 @@
+// AVX2: 32-byte vectors. Used only where cpu_has(kAvx2); without TX_VECTORS nothing
+// here is compiled.
+#pragma once
+
+#include "ssse3.h"
+
+#if TX_VECTORS
+typedef char Bytes32 __attribute__((vector_size(32)));
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void load32(Bytes32& v, const unsigned char* p) {
+    __builtin_memcpy(&v, p, 32);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void store32(unsigned char* p,
+                                                                const Bytes32& v) {
+    __builtin_memcpy(p, &v, 32);
+}
+
+// One bit for each lane of a compare's result, lane 0 the lowest (vpmovmskb).
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned lane_mask32(const Bytes32& v) {
+    return static_cast<unsigned>(__builtin_ia32_pmovmskb256(v));
+}
+
+// src[0..n) without the bytes c, as remove_bytes_ssse3 does, 64 bytes a step first.
+unsigned long remove_bytes_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
+                                unsigned long readable, unsigned char c, unsigned long& done);
+
+// src[0..n) with every occurrence of a search text of k bytes (k at least 1) replaced,
+// left to right and resuming behind each, by a replacement of r bytes (at most k),
+// written to dst; returns how many. It looks at 32 starts a step where the first and
+// the last byte match, and copies in blocks of 32: it reads up to 64 bytes past n,
+// and past replace's r bytes up to 16 of its storage, and writes up to 32 past the
+// result.
+unsigned long replace_run_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
+                               const unsigned char* sought, unsigned k, const unsigned char* replace,
+                               unsigned r);
+
+// overwrite_text_ssse3 with 32 bytes a step where a block's reads fit the storage.
+bool overwrite_text_avx2(unsigned char* dst, const unsigned char* src, const unsigned char* scan,
+                         unsigned n, const unsigned char* sought, unsigned k,
+                         const unsigned char* replace);
+
+// src[0..n) of any length with every occurrence of a search text of k bytes (1 to 16,
+// not overlapping itself) overwritten by a replacement of the same length, written to
+// dst: copied whole, then each start where the first and the last byte match (32
+// starts a step) compared whole and overwritten. It reads and writes up to 48 bytes
+// past n. False for a k it does not take.
+bool overwrite_run_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
+                        const unsigned char* sought, unsigned k, const unsigned char* replace);
+
+#endif

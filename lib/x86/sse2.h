@@ -1,0 +1,157 @@
+// SSE2, which every x86-64 processor has: 16-byte vectors, the byte compare and the
+// mask of a compare, and what the string helpers and the line loop build on them;
+// each with its plain fallback beside it for a build without vectors.
+#pragma once
+
+#include "gate.h"
+
+#if TX_VECTORS
+typedef char Bytes16 __attribute__((vector_size(16)));
+typedef long long Words2 __attribute__((vector_size(16)));
+
+// The 16 bytes at p, which need not be aligned.
+[[gnu::always_inline]] inline Bytes16 load16(const unsigned char* p) {
+    Bytes16 v;
+    __builtin_memcpy(&v, p, 16);
+    return v;
+}
+
+[[gnu::always_inline]] inline void store16(unsigned char* p, const Bytes16& v) {
+    __builtin_memcpy(p, &v, 16);
+}
+
+// One bit for each lane of a compare's result, lane 0 the lowest (pmovmskb).
+[[gnu::always_inline]] inline unsigned lane_mask16(const Bytes16& v) {
+    return static_cast<unsigned>(__builtin_ia32_pmovmskb128(v));
+}
+#endif
+
+// Bit i set where p[i] is a or b, for the sixteen bytes at p.
+inline unsigned match_mask16(const unsigned char* p, unsigned char a, unsigned char b) {
+#if TX_VECTORS
+    const Bytes16 v = load16(p);
+    // A scalar operand of a vector compare stands for sixteen copies of itself.
+    return lane_mask16((v == static_cast<char>(a)) | (v == static_cast<char>(b)));
+#else
+    unsigned mask = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+        if (p[i] == a || p[i] == b) mask |= 1u << i;
+    }
+    return mask;
+#endif
+}
+
+// Index of the lowest set bit of a mask that is not 0.
+inline unsigned lowest_bit(unsigned mask) { return static_cast<unsigned>(__builtin_ctz(mask)); }
+
+// The line stops of buffered input, found a block at a time: every byte equal to a or
+// b from a start on, in order. The vector form holds the stops of one 64-byte block as
+// a mask and reads whole blocks, up to 63 bytes past the limit it is given (the
+// buffer must have that room behind it); the plain form looks at one byte at a time.
+struct StopScan {
+    const unsigned char* base;
+    unsigned long at;  // vector: the first byte of the block the mask covers; plain: the next byte
+    unsigned char a, b;
+#if TX_VECTORS
+    unsigned long long mask;  // the stops not yet given in the block at base + at
+#endif
+};
+
+#if TX_VECTORS
+[[gnu::always_inline]] inline unsigned long long stops64(const unsigned char* p, unsigned char a,
+                                                         unsigned char b) {
+    unsigned long long m = 0;
+    for (unsigned k = 0; k < 64; k += 16) {
+        const Bytes16 v = load16(p + k);
+        m |= static_cast<unsigned long long>(
+                 lane_mask16((v == static_cast<char>(a)) | (v == static_cast<char>(b))))
+             << k;
+    }
+    return m;
+}
+#endif
+
+// Starts a scan of the bytes from base + from on, for a and b.
+[[gnu::always_inline]] inline void scan_start(StopScan& s, const unsigned char* base,
+                                              unsigned long from, unsigned char a,
+                                              unsigned char b) {
+    s.base = base;
+    s.at = from;
+    s.a = a;
+    s.b = b;
+#if TX_VECTORS
+    s.mask = stops64(base + from, a, b);
+#endif
+}
+
+// The offset from base of the next stop, or limit or more when there is none before
+// limit.
+[[gnu::always_inline]] inline unsigned long scan_next(StopScan& s, unsigned long limit) {
+#if TX_VECTORS
+    while (s.mask == 0) {
+        s.at += 64;
+        if (s.at >= limit) return limit;
+        s.mask = stops64(s.base + s.at, s.a, s.b);
+    }
+    const unsigned long stop = s.at + static_cast<unsigned long>(__builtin_ctzll(s.mask));
+    s.mask &= s.mask - 1;
+    return stop;
+#else
+    unsigned long i = s.at;
+    while (i < limit && s.base[i] != s.a && s.base[i] != s.b) ++i;
+    s.at = i + 1;
+    return i;
+#endif
+}
+
+// The end of the run of whole lines that begins at base + start: lines of at most
+// max_len characters, each wholly before limit, ended by the byte end, which with
+// pair (DOS text) is a CR that must have its LF behind it and then no line may hold
+// the byte stop (Ctrl-Z); without pair (Unix text) end is LF and nothing else stops
+// the run. Returns the offset behind the last such line's end, or start when the
+// first line is not one. The vector form looks at 64 bytes a step and never at a
+// single line: the length is checked where a line ends, and a line can be long only
+// across blocks.
+[[gnu::always_inline]] inline unsigned long scan_run(const unsigned char* base, unsigned long start,
+                                                     unsigned long limit, unsigned char end, bool pair,
+                                                     unsigned char stop, unsigned long max_len) {
+    const unsigned long step = pair ? 2 : 1;  // from a line's end byte to the next line
+#if TX_VECTORS
+    unsigned long line = start;  // where the line under way starts
+    for (unsigned long at = start; at + 64 < limit; at += 64) {
+        unsigned long long ends = 0, bad = 0;
+        for (unsigned k = 0; k < 64; k += 16) {
+            const Bytes16 v = load16(base + at + k);
+            const unsigned long long here = lane_mask16(v == static_cast<char>(end));
+            ends |= here << k;
+            if (pair) {
+                // A CR without its LF or the stop byte ends the run before its line.
+                const Bytes16 next = load16(base + at + k + 1);
+                const unsigned long long lfs = lane_mask16(next == static_cast<char>(10));
+                const unsigned long long stops = lane_mask16(v == static_cast<char>(stop));
+                bad |= ((here & ~lfs) | stops) << k;
+            }
+        }
+        if (bad != 0) ends &= (bad & (0 - bad)) - 1;
+        if (ends != 0) {
+            // A line longer than max_len ends at the first end here, as only the first
+            // can end a line begun before these 64 bytes.
+            if (at + static_cast<unsigned long>(__builtin_ctzll(ends)) - line > max_len) return line;
+            line = at + 63 + step - static_cast<unsigned long>(__builtin_clzll(ends));
+        } else if (at + 64 - line > max_len) {
+            return line;
+        }
+        if (bad != 0) return line;
+    }
+    return line;
+#else
+    unsigned long line = start;
+    for (;;) {
+        unsigned long i = line;
+        while (i < limit && i - line <= max_len && base[i] != end && !(pair && base[i] == stop)) ++i;
+        if (i + step > limit || i - line > max_len || base[i] != end) return line;
+        if (pair && base[i + 1] != 10) return line;
+        line = i + step;
+    }
+#endif
+}
