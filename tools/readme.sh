@@ -95,6 +95,8 @@ performance() {
             if (table == "main") {
                 job = f[2]; input = f[3]; peer = f[7]; floor = f[8]
                 note("peer " input, peer); note("floor " input, floor)
+                forms[input]++
+                if (floor <= 1.2) within[input]++
                 if (job ~ /^TxWipe ALL .*frequent/) note("wipe frequent " input, floor)
                 if (job ~ /^TxWipe ALL .*rare/) note("wipe rare " input, floor)
                 if (job ~ /^TxSwap .*frequent/) note("swap frequent " input, floor)
@@ -117,6 +119,7 @@ performance() {
             print "|---|---:|---:|"
             printf "| ours / fastest peer | %s | %s |\n", cell("peer lines"), cell("peer wide")
             printf "| ours / floor.cpp | %s | %s |\n", cell("floor lines"), cell("floor wide")
+            printf "| forms at most 1.2 times floor.cpp | %d of %d | %d of %d |\n", within["lines"], forms["lines"], within["wide"], forms["wide"]
             printf "| TxWipe ALL / floor.cpp, frequent and rare | %s | %s |\n", pair("wipe frequent lines", "wipe rare lines"), pair("wipe frequent wide", "wipe rare wide")
             printf "| TxSwap / floor.cpp, frequent and rare | %s | %s |\n", pair("swap frequent lines", "swap rare lines"), pair("swap frequent wide", "swap rare wide")
             printf "| TxRetain AFTER / floor.cpp | %s | %s |\n", cell("retain lines"), cell("retain wide")
