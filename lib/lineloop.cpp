@@ -21,6 +21,9 @@ bool fill_buffer(LineReader& r) {
         return false;
     }
     r.fill = static_cast<unsigned long>(n);
+    // A line's end behind the bytes read: the plain search for a line's end stops there
+    // and needs no bound check (StopScan, x86/sse2.h).
+    r.buf[r.fill] = line_format().line_stop;
     return true;
 }
 

@@ -133,7 +133,8 @@ struct Companion {
 //         ends included, byte for
 //         byte as line by line, to out and returns how many (at most n). 64 bytes
 //         past in + n may be read, and 64 past out + n written.
-// Runs are taken only without companion files.
+// Runs are taken only without companion files, and where they pay (kRunsPayOff,
+// x86/gate.h).
 
 // The least room the output buffer keeps behind what the loop may write in place: a
 // line's result room and its CR LF, and what a run's kernel may write past its end.
@@ -316,7 +317,7 @@ void line_loop(const Companion* files, unsigned n, Transform&& transform) {
     loop_open(f);
     LineReader& r = stdin_reader();
     bool runs = false;
-    if constexpr (TakesRuns<Transform>) runs = n == 0 && transform.runs();
+    if constexpr (TakesRuns<Transform>) runs = kRunsPayOff && n == 0 && transform.runs();
     for (;;) {
         loop_buffered_lines(r, f, transform, runs);
         const Text255* line = loop_next(f, spare);

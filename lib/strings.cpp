@@ -157,9 +157,12 @@ unsigned long remove_char_bytes(unsigned char* dst, const unsigned char* src, un
                                 unsigned long readable, unsigned char c) {
     unsigned long i;
     unsigned long kept = remove_bytes_fast(dst, src, n, readable, c, i);
-    for (; i < n; ++i) {
-        const unsigned char b = src[i];
-        if (b != c) dst[kept++] = b;
+    // The plain way: each run between the characters copied whole.
+    while (i < n) {
+        const unsigned long run = offset_of_byte(src + i, n - i, c);
+        copy_bytes(dst + kept, src + i, run);
+        kept += run;
+        i += run + 1;
     }
     return kept;
 }

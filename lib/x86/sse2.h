@@ -47,7 +47,8 @@ inline unsigned lowest_bit(unsigned mask) { return static_cast<unsigned>(__built
 // The line stops of buffered input, found a block at a time: every byte equal to a or
 // b from a start on, in order. The vector form holds the stops of one 64-byte block as
 // a mask and reads whole blocks, up to 63 bytes past the limit it is given (the
-// buffer must have that room behind it); the plain form looks at one byte at a time.
+// buffer must have that room behind it); the plain form looks at one byte at a time,
+// and the buffer must hold a stop at the limit (the reader puts one behind each read).
 struct StopScan {
     const unsigned char* base;
     unsigned long at;  // vector: the first byte of the block the mask covers; plain: the next byte
@@ -97,8 +98,11 @@ struct StopScan {
     s.mask &= s.mask - 1;
     return stop;
 #else
+    // The reader puts a line's end behind the bytes it reads, so the search stops at
+    // limit at the latest and needs no bound check.
+    (void)limit;
     unsigned long i = s.at;
-    while (i < limit && s.base[i] != s.a && s.base[i] != s.b) ++i;
+    while (s.base[i] != s.a && s.base[i] != s.b) ++i;
     s.at = i + 1;
     return i;
 #endif

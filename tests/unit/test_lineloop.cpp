@@ -351,13 +351,18 @@ TEST_P(LoopKernels, RunsOfWholeLines) {
         EXPECT_EQ(looped(bytes, OverwriteEverywhere{T("ab"), T("XY"), &in_runs}),
                   written(lines, [&](const std::string& l) { return overwritten(l, "ab", "XY"); }));
     }
-    // Many short lines: nearly all bytes go in runs.
+    // Many short lines: nearly all bytes go in runs, where runs pay their way (a build
+    // without vectors takes every line on its own).
     std::string many;
     for (int i = 0; i < 30000; ++i) many += "line-" + std::to_string(i) + "\r\n";
     unsigned long in_runs = 0;
     EXPECT_EQ(looped(many, RemoveEverywhere{'-', true, &in_runs}),
               written(lines_by_rule(many), [](const std::string& l) { return without(l, '-'); }));
-    EXPECT_GT(in_runs, many.size() * 9 / 10);
+    if (kRunsPayOff) {
+        EXPECT_GT(in_runs, many.size() * 9 / 10);
+    } else {
+        EXPECT_EQ(in_runs, 0u);
+    }
 }
 
 TEST_P(LoopKernels, RandomRunsAndLines) {
