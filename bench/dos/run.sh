@@ -89,6 +89,16 @@ JOBS=(
     "TxTile \"-\" 40|TXTILE|\"-\" 40"
     "TxTile \"=\" 255|TXTILE|\"=\" 255"
 )
+# BENCH_DOS_ONLY=REGEX times only the jobs whose names match it (an extended regular
+# expression), for a quick look while working; such a run leaves RESULTS.md alone.
+ONLY=${BENCH_DOS_ONLY:-}
+if [ -n "$ONLY" ]; then
+    kept=()
+    for job in "${JOBS[@]}"; do
+        if printf '%s\n' "${job%%|*}" | grep -Eq -- "$ONLY"; then kept+=("$job"); fi
+    done
+    JOBS=("${kept[@]}")
+fi
 
 # The batch file: every round times the yardstick and every job on both inputs in
 # turn; then the start-up rows on one line, each STARTS runs timed together, and the
@@ -132,7 +142,7 @@ else
     TX_DOSBOX_CONF="$WORK/bench.conf" sh "$TOP/platform/dos/dosbox.sh" "$WORK" RUN.BAT 1800
     [ -f "$WORK/DONE.TXT" ] || { echo "bench-dos: the batch file did not finish" >&2; exit 1; }
     tr -d '\r' < "$WORK/TIMES.TXT" > "$WORK/times.txt"
-    cp "$WORK/times.txt" "$HERE/times.txt"
+    [ -n "$ONLY" ] || cp "$WORK/times.txt" "$HERE/times.txt"
 fi
 if awk '$4 ~ /^X/' "$WORK/times.txt" | grep -q .; then
     echo "bench-dos: a program could not be started:" >&2
@@ -251,5 +261,9 @@ done
 # Codes 1 and 2 are TxJudge's results; from 3 on a run failed.
 codes=$(awk '$4 >= 3 { print $1 "=" $4 }' "$WORK/times.txt" | sort -u | tr '\n' ' ')
 [ -z "$codes" ] || echo "bench-dos: rows that failed (exit code): $codes" >&2
-cp "$OUT" "$HERE/RESULTS.md"
-cat "$HERE/RESULTS.md"
+if [ -n "$ONLY" ]; then
+    cat "$OUT"
+else
+    cp "$OUT" "$HERE/RESULTS.md"
+    cat "$HERE/RESULTS.md"
+fi

@@ -42,7 +42,9 @@ inline unsigned match_mask16(const unsigned char* p, unsigned char a, unsigned c
 }
 
 // Index of the lowest set bit of a mask that is not 0.
-inline unsigned lowest_bit(unsigned mask) { return static_cast<unsigned>(__builtin_ctz(mask)); }
+inline unsigned lowest_bit(unsigned mask) {
+    return static_cast<unsigned>(__builtin_ctz(mask));
+}
 
 // The line stops of buffered input, found a block at a time: every byte equal to a or
 // b from a start on, in order. The vector form holds the stops of one 64-byte block as
@@ -100,9 +102,17 @@ struct StopScan {
 #else
     // The reader puts a line's end behind the bytes it reads, so the search stops at
     // limit at the latest and needs no bound check.
+    // Most bytes lie above both stops: one compare each, four a step, through a pointer
+    // (an index is a pair of registers where long is 32 bits).
     (void)limit;
-    unsigned long i = s.at;
-    while (s.base[i] != s.a && s.base[i] != s.b) ++i;
+    const unsigned char top = s.a > s.b ? s.a : s.b;
+    const unsigned char* q = s.base + s.at;
+    for (;; ++q) {
+        while (q[0] > top && q[1] > top && q[2] > top && q[3] > top) q += 4;
+        while (*q > top) ++q;
+        if (*q == s.a || *q == s.b) break;
+    }
+    const unsigned long i = static_cast<unsigned long>(q - s.base);
     s.at = i + 1;
     return i;
 #endif
@@ -117,8 +127,9 @@ struct StopScan {
 // single line: the length is checked where a line ends, and a line can be long only
 // across blocks.
 [[gnu::always_inline]] inline unsigned long scan_run(const unsigned char* base, unsigned long start,
-                                                     unsigned long limit, unsigned char end, bool pair,
-                                                     unsigned char stop, unsigned long max_len) {
+                                                     unsigned long limit, unsigned char end,
+                                                     bool pair, unsigned char stop,
+                                                     unsigned long max_len) {
     const unsigned long step = pair ? 2 : 1;  // from a line's end byte to the next line
 #if TX_VECTORS
     unsigned long line = start;  // where the line under way starts
@@ -140,7 +151,8 @@ struct StopScan {
         if (ends != 0) {
             // A line longer than max_len ends at the first end here, as only the first
             // can end a line begun before these 64 bytes.
-            if (at + static_cast<unsigned long>(__builtin_ctzll(ends)) - line > max_len) return line;
+            if (at + static_cast<unsigned long>(__builtin_ctzll(ends)) - line > max_len)
+                return line;
             line = at + 63 + step - static_cast<unsigned long>(__builtin_clzll(ends));
         } else if (at + 64 - line > max_len) {
             return line;
@@ -152,7 +164,8 @@ struct StopScan {
     unsigned long line = start;
     for (;;) {
         unsigned long i = line;
-        while (i < limit && i - line <= max_len && base[i] != end && !(pair && base[i] == stop)) ++i;
+        while (i < limit && i - line <= max_len && base[i] != end && !(pair && base[i] == stop))
+            ++i;
         if (i + step > limit || i - line > max_len || base[i] != end) return line;
         if (pair && base[i + 1] != 10) return line;
         line = i + step;
