@@ -19,7 +19,9 @@ void text_append(Text255& t, unsigned char c) {
     if (t.len < kTextMax) t.ch[t.len++] = c;
 }
 
-void text_append(Text255& t, const Text255& tail) { text_append(t, tail.ch, tail.len); }
+void text_append(Text255& t, const Text255& tail) {
+    text_append(t, tail.ch, tail.len);
+}
 
 Text255 text_slice(const Text255& t, unsigned pos, unsigned n) {
     if (pos == 0 || pos > t.len) return empty_text();
@@ -83,8 +85,8 @@ unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {
     // blocks lie within the text's storage; the starts past the last one are dropped from
     // the mask. Elsewhere, and for the rest, one start at a time.
     for (; kVectors && i <= last_start && i + k + 15 <= kTextMax; i += 16) {
-        unsigned hits = match_mask16(&text.ch[i], first, first) &
-                        match_mask16(&text.ch[i + k - 1], last, last);
+        unsigned hits =
+            match_mask16(&text.ch[i], first, first) & match_mask16(&text.ch[i + k - 1], last, last);
         if (last_start - i < 15) hits &= (2u << (last_start - i)) - 1;
         while (hits != 0) {
             const unsigned at = i + lowest_bit(hits);
@@ -141,7 +143,9 @@ unsigned strip_trailing_into(unsigned char* dst, const Text255& text, unsigned c
     return len;
 }
 
-Text255 strip_leading(const Text255& text, unsigned char c) { return strip_run_at(text, 1, c); }
+Text255 strip_leading(const Text255& text, unsigned char c) {
+    return strip_run_at(text, 1, c);
+}
 
 Text255 strip_trailing(const Text255& text, unsigned char c) {
     unsigned char r[kResultRoom];
@@ -192,7 +196,9 @@ unsigned field_into(unsigned char* dst, const Text255& text, unsigned width, uns
                     FieldSide before) {
     if (width > kTextMax) width = kTextMax;
     const unsigned wider = width > text.len ? width - text.len : text.len - width;
-    const unsigned share = before == FieldSide::All ? wider : before == FieldSide::Half ? wider / 2 : 0;
+    const unsigned share = before == FieldSide::All    ? wider
+                           : before == FieldSide::Half ? wider / 2
+                                                       : 0;
     unsigned len = 0;
     if (width > text.len) {
         fill_loose(dst, fill, share);
@@ -226,8 +232,9 @@ Text255 repeat_char(unsigned n, unsigned char c) {
     return r;
 }
 
-bool is_single_char(const Text255& text) { return text.len == 1; }
-
+bool is_single_char(const Text255& text) {
+    return text.len == 1;
+}
 
 Text255 upper_text(const Text255& text) {
     Text255 r;
@@ -254,8 +261,8 @@ void find_each(const Text255& scan, const Text255& sought, Found&& found) {
     // The starts among the sixteen from i on where both the first and the last byte of
     // the search text match, read as two blocks k - 1 apart within the text's storage.
     auto block_hits = [&](unsigned i) {
-        unsigned hits = match_mask16(&scan.ch[i], first, first) &
-                        match_mask16(&scan.ch[i + k - 1], last, last);
+        unsigned hits =
+            match_mask16(&scan.ch[i], first, first) & match_mask16(&scan.ch[i + k - 1], last, last);
         if (last_start - i < 15) hits &= (2u << (last_start - i)) - 1;
         return hits;
     };
@@ -322,7 +329,7 @@ unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& sc
     if (k == replace.len) {
         // A replacement of the same length: the line as it stands, each occurrence
         // overwritten where it is. Nothing moves and the length stays.
-        if (k <= line.len && k <= 8 && !overlaps_itself(sought) &&
+        if (kVectors && k <= line.len && k <= 8 && !overlaps_itself(sought) &&
             overwrite_text_fast(dst, line.ch, scan.ch, line.len, sought.ch, k, replace.ch)) {
             return line.len;
         }
@@ -340,6 +347,42 @@ unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& sc
         rest = at + k;
         return len < kTextMax;
     });
+    put_text_from(dst, len, line, rest);
+    return len;
+}
+
+unsigned replace_folded_into(unsigned char* dst, const Text255& line, const Text255& sought,
+                             const Text255& replace) {
+    if constexpr (kVectors) return replace_into(dst, line, upper_text(line), sought, replace);
+    const unsigned k = sought.len;
+    unsigned len = 0;
+    unsigned rest = 0;  // offset of the first byte of line not yet copied
+    if (k != 0 && k <= line.len) {
+        const unsigned last_start = line.len - k;
+        // The two bytes a start may hold: the first of sought and, for a letter, its
+        // small form.
+        const unsigned char first = sought.ch[0];
+        const unsigned char other = first >= 'A' && first <= 'Z' ? first + 32 : first;
+        const unsigned char* p = line.ch;
+        unsigned i = 0;
+        while (i <= last_start) {
+            const unsigned char c = p[i];
+            if (c != first && c != other) {
+                ++i;
+                continue;
+            }
+            unsigned j = 1;
+            while (j < k && upper_char(p[i + j]) == sought.ch[j]) ++j;
+            if (j < k) {
+                ++i;
+                continue;
+            }
+            put_run(dst, len, &p[rest], i - rest, kTextMax - rest);
+            put_run(dst, len, replace.ch, replace.len, kTextMax);
+            i = rest = i + k;
+            if (len >= kTextMax) break;
+        }
+    }
     put_text_from(dst, len, line, rest);
     return len;
 }

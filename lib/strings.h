@@ -106,7 +106,8 @@ inline void put_run(unsigned char* dst, unsigned& len, const unsigned char* src,
 
 // Appends the characters of t from offset on (all of them when offset is 0) to the
 // result dst[0..len), as put_run does.
-inline void put_text_from(unsigned char* dst, unsigned& len, const Text255& t, unsigned offset = 0) {
+inline void put_text_from(unsigned char* dst, unsigned& len, const Text255& t,
+                          unsigned offset = 0) {
     if (offset < t.len) put_run(dst, len, &t.ch[offset], t.len - offset, kTextMax - offset);
 }
 
@@ -212,6 +213,11 @@ bool overlaps_itself(const Text255& t);
 // behind each match, so matches never overlap; an empty sought is found nowhere.
 unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& scan,
                       const Text255& sought, const Text255& replace);
+// replace_into(dst, line, upper_text(line), sought, replace) for an upper-cased sought:
+// the occurrences found without regard to the case of their letters. Without vectors
+// the line is not folded first; each start is compared folded where it is.
+unsigned replace_folded_into(unsigned char* dst, const Text255& line, const Text255& sought,
+                             const Text255& replace);
 // The n bytes at src (of any number) with every occurrence of sought (1 byte or more)
 // replaced by replace, which is no longer, left to right and resuming behind each, as
 // replace_into does in a line, written to dst; returns how many. dst has room for n

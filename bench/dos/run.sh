@@ -240,7 +240,7 @@ h=$(cycles H_TXWINDOW)
     echo
     echo "Syntax hand-over: \`TxWindow\` without parameters on the same line (its syntax lines,"
     echo "then TXHELP.EXE started with the command's description) takes $h cycles,"
-    awk -v h="$h" -v s="$s_window" 'BEGIN { printf "%.2f times its normal run (%d cycles); the bound is 2.\n", h / s, s }'
+    awk -v h="$h" -v s="${s_window:-$h}" 'BEGIN { printf "%.2f times its normal run (%d cycles); the bound is 2.\n", h / s, s }'
     echo
     echo "Image sizes (the .EXE file: header, code and data) and the memory each asks for"
     echo "(code, data, BSS and stack):"

@@ -61,9 +61,8 @@ struct Swap {
         const Text255& replace =
             p.replace_is_file ? companion[p.search_is_file ? 1 : 0] : p.replace_text;
         if (!p.ignore_case) return replace_into(dst, line.text, line.text, search, replace);
-        const Text255 folded_line = upper_text(line.text);
-        if (!p.search_is_file) return replace_into(dst, line.text, folded_line, folded_search, replace);
-        return replace_into(dst, line.text, folded_line, upper_text(search), replace);
+        if (!p.search_is_file) return replace_folded_into(dst, line.text, folded_search, replace);
+        return replace_folded_into(dst, line.text, upper_text(search), replace);
     }
 
     // Two literal texts, without IGNORECASE, where the replacement is no longer than a
