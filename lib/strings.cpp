@@ -363,24 +363,31 @@ unsigned replace_folded_into(unsigned char* dst, const Text255& line, const Text
         // small form.
         const unsigned char first = sought.ch[0];
         const unsigned char other = first >= 'A' && first <= 'Z' ? first + 32 : first;
-        const unsigned char* p = line.ch;
-        unsigned i = 0;
-        while (i <= last_start) {
-            const unsigned char c = p[i];
-            if (c != first && c != other) {
-                ++i;
-                continue;
-            }
+        const unsigned char* const p = line.ch;
+        const unsigned starts = last_start + 1;
+        // The next start that holds first and the next that holds other, each searched
+        // for again once passed.
+        unsigned next_first = static_cast<unsigned>(offset_of_byte(p, starts, first));
+        unsigned next_other =
+            other == first ? starts : static_cast<unsigned>(offset_of_byte(p, starts, other));
+        for (;;) {
+            unsigned i = next_first < next_other ? next_first : next_other;
+            if (i >= starts) break;
             unsigned j = 1;
             while (j < k && upper_char(p[i + j]) == sought.ch[j]) ++j;
             if (j < k) {
                 ++i;
-                continue;
+            } else {
+                put_run(dst, len, &p[rest], i - rest, kTextMax - rest);
+                put_run(dst, len, replace.ch, replace.len, kTextMax);
+                i = rest = i + k;
+                if (len >= kTextMax) break;
             }
-            put_run(dst, len, &p[rest], i - rest, kTextMax - rest);
-            put_run(dst, len, replace.ch, replace.len, kTextMax);
-            i = rest = i + k;
-            if (len >= kTextMax) break;
+            if (i >= starts) break;
+            if (next_first < i)
+                next_first = i + static_cast<unsigned>(offset_of_byte(p + i, starts - i, first));
+            if (next_other < i)
+                next_other = i + static_cast<unsigned>(offset_of_byte(p + i, starts - i, other));
         }
     }
     put_text_from(dst, len, line, rest);
@@ -393,11 +400,17 @@ void overwrite_bytes(unsigned char* dst, const unsigned char* src, unsigned long
     if (overwrite_run_fast(dst, src, n, sought.ch, k, replace.ch)) return;
     copy_bytes(dst, src, n);
     if (k == 0 || k > n) return;
-    // The occurrences cannot overlap: each is found where it stands.
-    for (unsigned long i = 0; i + k <= n; ++i) {
-        if (src[i] == sought.ch[0] && compare_block(&src[i], sought.ch, k) == 0) {
+    // The occurrences cannot overlap: each is found where it stands, the plain search
+    // finding the next first byte.
+    const unsigned long starts = n - k + 1;
+    for (unsigned long i = 0;;) {
+        i += offset_of_byte(src + i, starts - i, sought.ch[0]);
+        if (i >= starts) return;
+        if (compare_block(&src[i], sought.ch, k) == 0) {
             copy_text_bytes(dst + i, replace.ch, k);
-            i += k - 1;
+            i += k;
+        } else {
+            ++i;
         }
     }
 }
@@ -407,17 +420,25 @@ unsigned long replace_shorter_bytes(unsigned char* dst, const unsigned char* src
     const unsigned k = sought.len, r = replace.len;
     unsigned long put = 0;
     if (replace_run_fast(dst, src, n, sought.ch, k, replace.ch, r, put)) return put;
+    // The plain way: the bytes up to each next first byte copied whole.
+    const unsigned long starts = k <= n ? n - k + 1 : 0;
     unsigned long i = 0;
-    while (i < n) {
-        if (i + k <= n && src[i] == sought.ch[0] && compare_block(&src[i], sought.ch, k) == 0) {
-            copy_text_bytes(dst + put, replace.ch, r);
+    while (i < starts) {
+        const unsigned long run = offset_of_byte(src + i, starts - i, sought.ch[0]);
+        copy_bytes(dst + put, src + i, run);
+        put += run;
+        i += run;
+        if (i >= starts) break;
+        if (compare_block(&src[i], sought.ch, k) == 0) {
+            if (r != 0) copy_text_bytes(dst + put, replace.ch, r);
             put += r;
             i += k;
         } else {
             dst[put++] = src[i++];
         }
     }
-    return put;
+    copy_bytes(dst + put, src + i, n - i);
+    return put + (n - i);
 }
 
 unsigned find_first_folded(const Text255& sub, const Text255& text, unsigned from) {

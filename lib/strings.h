@@ -111,8 +111,15 @@ inline void put_text_from(unsigned char* dst, unsigned& len, const Text255& t,
     if (offset < t.len) put_run(dst, len, &t.ch[offset], t.len - offset, kTextMax - offset);
 }
 
-// Offset of the first byte c in p[0..n), or n: the plain search, four bytes a step.
+// Offset of the first byte c in p[0..n), or n: the plain search, four bytes a step;
+// without vectors, the run-time's own search (a string instruction on DOS).
 inline unsigned long offset_of_byte(const unsigned char* p, unsigned long n, unsigned char c) {
+#if !TX_VECTORS
+    const void* found = __builtin_memchr(p, c, n);
+    return found != nullptr
+               ? static_cast<unsigned long>(static_cast<const unsigned char*>(found) - p)
+               : n;
+#endif
     unsigned long i = 0;
     for (; i + 4 <= n; i += 4) {
         if (p[i] == c) return i;

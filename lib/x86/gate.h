@@ -19,9 +19,9 @@
 // The gate as a constant, for code that picks its way with if constexpr.
 constexpr bool kVectors = TX_VECTORS;
 // Whether runs of whole lines pay their way (lineloop.h): with vectors the end of a run
-// is found 64 bytes a step; without them that is a second pass over every byte, which
-// costs more than taking the lines one by one.
-constexpr bool kRunsPayOff = TX_VECTORS;
+// is found 64 bytes a step; without them it is a second pass over the bytes, but one
+// that passes most bytes with a compare each, and it saves the work of each line.
+constexpr bool kRunsPayOff = true;
 
 // Instruction sets beyond SSE2, one bit each.
 constexpr unsigned kSsse3 = 1;  // the byte shuffle

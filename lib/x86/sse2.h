@@ -161,11 +161,19 @@ struct StopScan {
     }
     return line;
 #else
+    // The bytes above both end and stop are passed four at a time through a pointer;
+    // a line found too long is refused at its end.
+    const unsigned char top = pair && stop > end ? stop : end;
+    const unsigned char* const last = base + limit;
+    const unsigned char* const last4 = limit >= 4 ? last - 3 : base;  // behind it, fewer than 4
     unsigned long line = start;
     for (;;) {
-        unsigned long i = line;
-        while (i < limit && i - line <= max_len && base[i] != end && !(pair && base[i] == stop))
-            ++i;
+        const unsigned char* q = base + line;
+        for (;; ++q) {
+            while (q < last4 && q[0] > top && q[1] > top && q[2] > top && q[3] > top) q += 4;
+            if (q >= last || *q == end || (pair && *q == stop)) break;
+        }
+        const unsigned long i = static_cast<unsigned long>(q - base);
         if (i + step > limit || i - line > max_len || base[i] != end) return line;
         if (pair && base[i + 1] != 10) return line;
         line = i + step;

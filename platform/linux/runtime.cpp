@@ -28,6 +28,16 @@ void* memmove(void* dst, const void* src, unsigned long n) {
     return dst;
 }
 
+// The first byte c in p[0..n), or null: one string instruction, the plain search of
+// the code built without vectors.
+void* memchr(const void* p, int c, unsigned long n) {
+    if (n == 0) return nullptr;
+    const unsigned char* q = static_cast<const unsigned char*>(p);
+    bool found;
+    asm volatile("repne scasb" : "+D"(q), "+c"(n), "=@ccz"(found) : "a"(c) : "memory");
+    return found ? const_cast<unsigned char*>(q - 1) : nullptr;
+}
+
 int memcmp(const void* a, const void* b, unsigned long n) {
     const unsigned char* p = static_cast<const unsigned char*>(a);
     const unsigned char* q = static_cast<const unsigned char*>(b);

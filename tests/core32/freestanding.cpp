@@ -38,6 +38,14 @@ void* memcpy(void* dst, const void* src, unsigned long n) {
     return dst;
 }
 
+void* memchr(const void* p, int c, unsigned long n) {
+    auto* q = static_cast<const unsigned char*>(p);
+    for (unsigned long i = 0; i < n; ++i) {
+        if (q[i] == static_cast<unsigned char>(c)) return const_cast<unsigned char*>(q + i);
+    }
+    return nullptr;
+}
+
 void* memmove(void* dst, const void* src, unsigned long n) {
     auto* d = static_cast<volatile unsigned char*>(dst);
     auto* s = static_cast<const unsigned char*>(src);
