@@ -227,6 +227,36 @@ TEST_P(StringKernels, ReplaceAtBlockEdgesAndEveryLength) {
     }
 }
 
+TEST_P(StringKernels, ReplaceFoldedAsInTheFoldedLine) {
+    // Each start compared without regard to case where it stands gives what the search
+    // in the upper-cased line gives: both cases of the first byte, a first byte that is
+    // no letter, matches that would overlap, replacements shorter, as long and longer
+    // (cut at 255).
+    const std::string lines[] = {"",
+                                 "a",
+                                 "xAbYaBzab",
+                                 "aaaAAAaaa",
+                                 "-a-A--",
+                                 std::string(255, 'b'),
+                                 std::string(200, 'x') + "aBc" + std::string(52, 'A'),
+                                 "ab\nAB\rab"};
+    const std::string soughts[] = {"A", "AB", "AA", "-A", "ABC", "B", "X"};
+    const std::string replaces[] = {"", "r", "RS", "LONGER", std::string(255, 'L')};
+    for (const std::string& line : lines) {
+        for (const std::string& sought : soughts) {
+            for (const std::string& replace : replaces) {
+                unsigned char want[kResultRoom], got[kResultRoom];
+                const Text255 l = T(line), s = T(sought), r = T(replace);
+                const unsigned n = replace_into(want, l, upper_text(l), s, r);
+                ASSERT_EQ(replace_folded_into(got, l, s, r), n)
+                    << line << " " << sought << " " << replace;
+                ASSERT_EQ(std::string(reinterpret_cast<char*>(got), n),
+                          std::string(reinterpret_cast<char*>(want), n));
+            }
+        }
+    }
+}
+
 // The bytes of runs of any length: remove_char_bytes with and without room to read
 // past them, and overwrite_bytes, against plain models, with guard bytes behind.
 TEST_P(StringKernels, RunsOfBytes) {
