@@ -394,6 +394,41 @@ unsigned replace_folded_into(unsigned char* dst, const Text255& line, const Text
     return len;
 }
 
+unsigned long replace_folded_bytes(unsigned char* dst, const unsigned char* src, unsigned long n,
+                                   const Text255& sought, const Text255& replace) {
+    const unsigned k = sought.len, r = replace.len;
+    const unsigned long starts = k != 0 && k <= n ? n - k + 1 : 0;
+    const unsigned char first = sought.ch[0];
+    const unsigned char other = first >= 'A' && first <= 'Z' ? first + 32 : first;
+    unsigned long put = 0, rest = 0;  // rest: the first byte of src not yet written
+    if (starts != 0) {
+        // The next start that holds first and the next that holds other, each searched
+        // for again once passed; the bytes up to a match are copied whole.
+        unsigned long next_first = offset_of_byte(src, starts, first);
+        unsigned long next_other = other == first ? starts : offset_of_byte(src, starts, other);
+        for (;;) {
+            unsigned long i = next_first < next_other ? next_first : next_other;
+            if (i >= starts) break;
+            unsigned j = 1;
+            while (j < k && upper_char(src[i + j]) == sought.ch[j]) ++j;
+            if (j < k) {
+                ++i;
+            } else {
+                copy_bytes(dst + put, src + rest, i - rest);
+                put += i - rest;
+                if (r != 0) copy_text_bytes(dst + put, replace.ch, r);
+                put += r;
+                i = rest = i + k;
+            }
+            if (i >= starts) break;
+            if (next_first < i) next_first = i + offset_of_byte(src + i, starts - i, first);
+            if (next_other < i) next_other = i + offset_of_byte(src + i, starts - i, other);
+        }
+    }
+    copy_bytes(dst + put, src + rest, n - rest);
+    return put + (n - rest);
+}
+
 void overwrite_bytes(unsigned char* dst, const unsigned char* src, unsigned long n,
                      const Text255& sought, const Text255& replace) {
     const unsigned k = sought.len;

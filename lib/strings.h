@@ -225,6 +225,11 @@ unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& sc
 // the line is not folded first; each start is compared folded where it is.
 unsigned replace_folded_into(unsigned char* dst, const Text255& line, const Text255& sought,
                              const Text255& replace);
+// replace_shorter_bytes with sought upper-cased and its occurrences found without
+// regard to the case of their letters, as replace_folded_into finds them in a line; the
+// plain search only, and it reads no byte past n.
+unsigned long replace_folded_bytes(unsigned char* dst, const unsigned char* src, unsigned long n,
+                                   const Text255& sought, const Text255& replace);
 // The n bytes at src (of any number) with every occurrence of sought (1 byte or more)
 // replaced by replace, which is no longer, left to right and resuming behind each, as
 // replace_into does in a line, written to dst; returns how many. dst has room for n

@@ -65,15 +65,17 @@ struct Swap {
         return replace_folded_into(dst, line.text, upper_text(search), replace);
     }
 
-    // Two literal texts, without IGNORECASE, where the replacement is no longer than a
-    // search text that holds no byte of a line end: an occurrence never passes a line
-    // end and no line grows past 255 characters, so a run of whole lines is replaced
-    // as each of its lines is, and runs are taken at once. Where the replacement has
-    // the search text's length (1 to 16 bytes) and occurrences cannot overlap, each is
+    // Two literal texts where the replacement is no longer than a search text that
+    // holds no byte of a line end: an occurrence never passes a line end (folding
+    // makes none) and no line grows past 255 characters, so a run of whole lines is
+    // replaced as each of its lines is, and runs are taken at once; with IGNORECASE
+    // only where that pays (kFoldedRunsPayOff). Where the replacement has the search
+    // text's length (1 to 16 bytes) and occurrences cannot overlap, each is
     // overwritten where it stands.
     bool runs() const {
         const Text255& s = p.search_text;
-        if (p.search_is_file || p.replace_is_file || p.ignore_case) return false;
+        if (p.search_is_file || p.replace_is_file || (p.ignore_case && !kFoldedRunsPayOff))
+            return false;
         if (s.len == 0 || p.replace_text.len > s.len) return false;
         for (unsigned i = 0; i < s.len; ++i) {
             if (is_line_end_byte(s.ch[i])) return false;
@@ -81,6 +83,7 @@ struct Swap {
         return true;
     }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
+        if (p.ignore_case) return replace_folded_bytes(out, in, n, folded_search, p.replace_text);
         if (overwrites) {
             overwrite_bytes(out, in, n, p.search_text, p.replace_text);
             return n;
