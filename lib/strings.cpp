@@ -416,7 +416,8 @@ unsigned long replace_folded_bytes(unsigned char* dst, const unsigned char* src,
             } else {
                 copy_bytes(dst + put, src + rest, i - rest);
                 put += i - rest;
-                if (r != 0) copy_text_bytes(dst + put, replace.ch, r);
+                for (unsigned j = 0; j < r; ++j)
+                    dst[put + j] = replace.ch[j];  // a few bytes: no call
                 put += r;
                 i = rest = i + k;
             }
@@ -438,10 +439,10 @@ void overwrite_bytes(unsigned char* dst, const unsigned char* src, unsigned long
     // The occurrences cannot overlap: each is found where it stands, the plain search
     // finding the next first byte.
     const unsigned long starts = n - k + 1;
-    for (unsigned long i = 0;;) {
+    for (unsigned long i = 0; i < starts;) {
         i += offset_of_byte(src + i, starts - i, sought.ch[0]);
         if (i >= starts) return;
-        if (compare_block(&src[i], sought.ch, k) == 0) {
+        if (src[i + k - 1] == sought.ch[k - 1] && compare_block(&src[i], sought.ch, k) == 0) {
             copy_text_bytes(dst + i, replace.ch, k);
             i += k;
         } else {
@@ -464,8 +465,8 @@ unsigned long replace_shorter_bytes(unsigned char* dst, const unsigned char* src
         put += run;
         i += run;
         if (i >= starts) break;
-        if (compare_block(&src[i], sought.ch, k) == 0) {
-            if (r != 0) copy_text_bytes(dst + put, replace.ch, r);
+        if (src[i + k - 1] == sought.ch[k - 1] && compare_block(&src[i], sought.ch, k) == 0) {
+            for (unsigned j = 0; j < r; ++j) dst[put + j] = replace.ch[j];  // a few bytes: no call
             put += r;
             i += k;
         } else {

@@ -113,7 +113,8 @@ inline void put_text_from(unsigned char* dst, unsigned& len, const Text255& t,
 
 // Offset of the first byte c in p[0..n), or n: the plain search, four bytes a step;
 // without vectors, the run-time's own search (a string instruction on DOS).
-inline unsigned long offset_of_byte(const unsigned char* p, unsigned long n, unsigned char c) {
+[[gnu::always_inline]] inline unsigned long offset_of_byte(const unsigned char* p, unsigned long n,
+                                                           unsigned char c) {
 #if !TX_VECTORS
     const void* found = __builtin_memchr(p, c, n);
     return found != nullptr
