@@ -252,6 +252,13 @@ TEST_P(StringKernels, ReplaceFoldedAsInTheFoldedLine) {
                     << line << " " << sought << " " << replace;
                 ASSERT_EQ(std::string(reinterpret_cast<char*>(got), n),
                           std::string(reinterpret_cast<char*>(want), n));
+                if (r.len > s.len) continue;
+                // The same bytes as a run, with no room read past them.
+                std::vector<unsigned char> in(line.begin(), line.end()), run(line.size() + 1);
+                in.push_back('B');  // never read
+                const unsigned long m = replace_folded_bytes(run.data(), in.data(), line.size(), s, r);
+                ASSERT_EQ(std::string(reinterpret_cast<char*>(run.data()), m),
+                          std::string(reinterpret_cast<char*>(want), n));
             }
         }
     }
