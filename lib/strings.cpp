@@ -401,6 +401,12 @@ unsigned long replace_folded_bytes(unsigned char* dst, const unsigned char* src,
     const unsigned char first = sought.ch[0];
     const unsigned char other = first >= 'A' && first <= 'Z' ? first + 32 : first;
     unsigned long put = 0, rest = 0;  // rest: the first byte of src not yet written
+    // A replacement of the same length: the bytes copied first, each match overwritten.
+    const bool same = r == k;
+    if (same) {
+        copy_bytes(dst, src, n);
+        put = rest = n;
+    }
     if (starts != 0) {
         // The next start that holds first and the next that holds other, each searched
         // for again once passed; the bytes up to a match are copied whole.
@@ -413,6 +419,10 @@ unsigned long replace_folded_bytes(unsigned char* dst, const unsigned char* src,
             while (j < k && upper_char(src[i + j]) == sought.ch[j]) ++j;
             if (j < k) {
                 ++i;
+            } else if (same) {
+                for (unsigned j = 0; j < r; ++j)
+                    dst[i + j] = replace.ch[j];  // a few bytes: no call
+                i += k;
             } else {
                 copy_bytes(dst + put, src + rest, i - rest);
                 put += i - rest;

@@ -161,20 +161,22 @@ struct StopScan {
     }
     return line;
 #else
-    // The bytes above both end and stop are passed four at a time through a pointer;
-    // a line found too long is refused at its end.
-    const unsigned char top = pair && stop > end ? stop : end;
-    const unsigned char* const last = base + limit;
-    const unsigned char* const last4 = limit >= 4 ? last - 3 : base;  // behind it, fewer than 4
+    // The run ends before the first stop at the latest: it is searched for once, and
+    // then each line's end, with the run-time's byte search (one string instruction on
+    // DOS); a line found too long is refused at its end.
+    unsigned long bound = limit;
+    if (pair) {
+        if (const void* z = __builtin_memchr(base + start, stop, limit - start)) {
+            bound = static_cast<unsigned long>(static_cast<const unsigned char*>(z) - base);
+        }
+    }
     unsigned long line = start;
     for (;;) {
-        const unsigned char* q = base + line;
-        for (;; ++q) {
-            while (q < last4 && q[0] > top && q[1] > top && q[2] > top && q[3] > top) q += 4;
-            if (q >= last || *q == end || (pair && *q == stop)) break;
-        }
-        const unsigned long i = static_cast<unsigned long>(q - base);
-        if (i + step > limit || i - line > max_len || base[i] != end) return line;
+        const void* e = __builtin_memchr(base + line, end, bound - line);
+        if (e == nullptr) return line;
+        const unsigned long i =
+            static_cast<unsigned long>(static_cast<const unsigned char*>(e) - base);
+        if (i + step > limit || i - line > max_len) return line;
         if (pair && base[i + 1] != 10) return line;
         line = i + step;
     }
