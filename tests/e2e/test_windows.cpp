@@ -424,12 +424,36 @@ TEST(WindowsBatch, AssignConsoleLineEditor) {
         }
     };
     wait_for("ready", 30000);
-    // One key at a time, as typed; the long run of k's at once.
-    for (const std::string& keys : {std::string("a"), std::string("\x1b[D"), std::string("b"),
-                                    std::string("\x7f"), std::string("c"), std::string("\x01"),
-                                    std::string("d"), std::string("\x02"), std::string("e"),
-                                    std::string("f"), std::string("g"), std::string("\r"),
-                                    std::string(260, 'k'), std::string("\r")}) {
+    // The echo of the first call, read back as it grows.
+    auto wait_shown = [&](const std::string& want, int ms) {
+        while (r.file("shown.txt") != want && ms > 0) {
+            wait_for("\x01never", 50);
+            ms -= 50;
+        }
+    };
+    // One key at a time, as typed, each sent once the echo of the one before it is
+    // there: wine's console can lose keys that reach it in one burst from the
+    // pseudo-terminal. The cursor key echoes nothing and gets a pause instead.
+    struct Key {
+        std::string keys;
+        std::string shown;  // the first call's echo after the key
+    };
+    const Key first[] = {
+        {"", "? "},          {"a", "? a"},           {"\x1b[D", ""},
+        {"b", "? ab"},       {"\x7f", "? ab\b \b"}, {"c", "? ab\b \bc"},
+        {"\x01", "? ab\b \bc\a"}, {"d", "? ab\b \bc\ad"}, {"\x02", "? ab\b \bc\ad\a"},
+        {"e", "? ab\b \bc\ad\ae"}, {"f", "? ab\b \bc\ad\aef"}, {"g", "? ab\b \bc\ad\aef\a"},
+        {"\r", "? ab\b \bc\ad\aef\a\r\n"},
+    };
+    for (const Key& k : first) {
+        ASSERT_EQ(write(master, k.keys.data(), k.keys.size()), static_cast<ssize_t>(k.keys.size()));
+        if (k.shown.empty())
+            wait_for("\x01never", 300);
+        else
+            wait_shown(k.shown, 20000);
+    }
+    // The second call echoes on the console; the long run of k's goes at once.
+    for (const std::string& keys : {std::string(260, 'k'), std::string("\r")}) {
         ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
         wait_for("\x01never", 150);
     }
