@@ -124,15 +124,17 @@ struct Companion {
 // reader one at a time, and the result is the same.
 //
 // Runs: a transform whose rule cannot see or move a line end (it removes a byte that
-// is not one, or replaces a text that holds none by one no longer) may also take runs
-// of whole lines at once. It says so with two members, beside its own rules:
-//     bool runs() const: whether the form of its parameters qualifies;
+// is not one, or replaces a text that holds none) may also take runs of whole lines
+// at once. It says so with two members, beside its own rules:
+//     unsigned runs() const: 0 where the form of its parameters does not qualify, else
+//         the most bytes of result for each byte of a run (1 for a rule that never
+//         lengthens a line);
 //     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out):
 //         in[0..n) is whole lines, each at most 255 characters and ended by CR LF
 //         (by LF in Unix text), none holding Ctrl-Z; it writes their results, line
-//         ends included, byte for
-//         byte as line by line, to out and returns how many (at most n). 64 bytes
-//         past in + n may be read, and 64 past out + n written.
+//         ends included, byte for byte as line by line, to out and returns how many
+//         (at most n times runs()). 64 bytes past in + n may be read, and 64 past the
+//         room of n times runs() at out written.
 // Runs are taken only without companion files, and where they pay (kRunsPayOff,
 // x86/gate.h).
 
@@ -247,7 +249,7 @@ template <class Transform>
 // place; stops before the first line it leaves to the reader.
 template <class Transform>
 [[gnu::always_inline]] inline void loop_buffered_lines(LineReader& r, LoopFiles& f, Transform& transform,
-                                                       [[maybe_unused]] bool runs) {
+                                                       [[maybe_unused]] unsigned runs) {
     unsigned long start = r.pos;
     if (r.skip_lf) {
         if (start >= r.fill) return;
@@ -272,8 +274,9 @@ template <class Transform>
         if (runs) {
             for (;;) {
                 make_room();
-                // A run of whole lines, as far as the output has room for it.
-                const unsigned long limit = room - put < fill - start ? start + (room - put) : fill;
+                // A run of whole lines, as far as the output has room for its result.
+                const unsigned long most = (room - put) / runs;
+                const unsigned long limit = most < fill - start ? start + most : fill;
                 const unsigned long end =
                     scan_run_fast(buf, start, limit, format.line_stop, format.dos, kCtrlZ, kTextMax);
                 if (end > start) {
@@ -316,8 +319,8 @@ void line_loop(const Companion* files, unsigned n, Transform&& transform) {
     f.n = n;
     loop_open(f);
     LineReader& r = stdin_reader();
-    bool runs = false;
-    if constexpr (TakesRuns<Transform>) runs = kRunsPayOff && n == 0 && transform.runs();
+    unsigned runs = 0;
+    if constexpr (TakesRuns<Transform>) runs = kRunsPayOff && n == 0 ? transform.runs() : 0;
     for (;;) {
         loop_buffered_lines(r, f, transform, runs);
         const Text255* line = loop_next(f, spare);

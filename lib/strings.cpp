@@ -465,7 +465,8 @@ unsigned long replace_shorter_bytes(unsigned char* dst, const unsigned char* src
                                     const Text255& sought, const Text255& replace) {
     const unsigned k = sought.len, r = replace.len;
     unsigned long put = 0;
-    if (replace_run_fast(dst, src, n, sought.ch, k, replace.ch, r, put)) return put;
+    if (replace_lines_fast(dst, src, n, RunReplace{sought.ch, k, replace.ch, r, false, 0, 0}, put))
+        return put;
     // The plain way: the bytes up to each next first byte copied whole.
     const unsigned long starts = k <= n ? n - k + 1 : 0;
     unsigned long i = 0;
@@ -485,6 +486,35 @@ unsigned long replace_shorter_bytes(unsigned char* dst, const unsigned char* src
     }
     copy_bytes(dst + put, src + i, n - i);
     return put + (n - i);
+}
+
+unsigned long replace_lines_bytes(unsigned char* dst, const unsigned char* src, unsigned long n,
+                                  const Text255& sought, const Text255& replace, bool folded,
+                                  unsigned char line_stop, unsigned char end_length) {
+    unsigned long put = 0;
+    if (replace_lines_fast(dst, src, n,
+                           RunReplace{sought.ch, sought.len, replace.ch, replace.len, folded,
+                                      line_stop, end_length},
+                           put)) {
+        return put;
+    }
+    // The plain way: line by line, each result made in a room of its own and copied.
+    unsigned long i = 0;
+    while (i < n) {
+        const unsigned long len = offset_of_byte(src + i, n - i, line_stop);
+        const Text255 line = text_from_bytes(src + i, len);
+        unsigned char room[kResultRoom];
+        const unsigned w = folded ? replace_folded_into(room, line, sought, replace)
+                                  : replace_into(room, line, line, sought, replace);
+        copy_bytes(dst + put, room, w);
+        put += w;
+        i += len;
+        const unsigned long end = n - i < end_length ? n - i : end_length;
+        copy_bytes(dst + put, src + i, end);
+        put += end;
+        i += end;
+    }
+    return put;
 }
 
 unsigned find_first_folded(const Text255& sub, const Text255& text, unsigned from) {

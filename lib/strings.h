@@ -237,6 +237,21 @@ unsigned long replace_folded_bytes(unsigned char* dst, const unsigned char* src,
 // bytes and 64 behind them, and 64 bytes past n may be read.
 unsigned long replace_shorter_bytes(unsigned char* dst, const unsigned char* src, unsigned long n,
                                     const Text255& sought, const Text255& replace);
+// The n bytes at src, whole lines each ended by line_stop and the rest of a line end
+// of end_length bytes in all (CR LF: 2, LF: 1), with every occurrence of sought (1
+// byte or more, none of a line end) in each line replaced by replace, of any length,
+// as replace_into does line by line (folded: as replace_folded_into does, for an
+// upper-cased sought); each line's result is cut at 255 characters. Written to dst,
+// which has room for n * run_growth(sought, replace) bytes and 64 behind them; 64
+// bytes past n may be read. Returns how many bytes it wrote.
+unsigned long replace_lines_bytes(unsigned char* dst, const unsigned char* src, unsigned long n,
+                                  const Text255& sought, const Text255& replace, bool folded,
+                                  unsigned char line_stop, unsigned char end_length);
+// The most bytes of result that replace_lines_bytes writes for each byte of input:
+// a line of m bytes and its line end grow to at most m * r / k and the line end.
+inline unsigned run_growth(const Text255& sought, const Text255& replace) {
+    return replace.len <= sought.len ? 1 : (replace.len + sought.len - 1) / sought.len;
+}
 // The n bytes at src (of any number) with every occurrence of sought overwritten by
 // replace, which has its length, written to dst; for a sought of 1 to 16 bytes that
 // cannot overlap itself. dst has room for n bytes and 64 behind them, and 64 bytes past

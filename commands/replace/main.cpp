@@ -65,24 +65,33 @@ struct Swap {
         return replace_folded_into(dst, line.text, upper_text(search), replace);
     }
 
-    // Two literal texts where the replacement is no longer than a search text that
-    // holds no byte of a line end: an occurrence never passes a line end (folding
-    // makes none) and no line grows past 255 characters, so a run of whole lines is
-    // replaced as each of its lines is, and runs are taken at once; with IGNORECASE
-    // only where that pays (kFoldedRunsPayOff). Where the replacement has the search
-    // text's length (1 to 16 bytes) and occurrences cannot overlap, each is
+    // Two literal texts, a search text that holds no byte of a line end: an occurrence
+    // never passes a line end (folding makes none), so a run of whole lines is
+    // replaced as each of its lines is, and runs are taken at once. A longer
+    // replacement (its lines then cut at 255 characters) and IGNORECASE are taken in
+    // runs only where vectors search them; without, a replacement no longer and
+    // IGNORECASE where that pays (kFoldedRunsPayOff). Where the replacement has the
+    // search text's length (1 to 16 bytes) and occurrences cannot overlap, each is
     // overwritten where it stands.
-    bool runs() const {
+    unsigned runs() const {
         const Text255& s = p.search_text;
-        if (p.search_is_file || p.replace_is_file || (p.ignore_case && !kFoldedRunsPayOff))
-            return false;
-        if (s.len == 0 || p.replace_text.len > s.len) return false;
+        if (p.search_is_file || p.replace_is_file || s.len == 0) return 0;
         for (unsigned i = 0; i < s.len; ++i) {
-            if (is_line_end_byte(s.ch[i])) return false;
+            if (is_line_end_byte(s.ch[i])) return 0;
         }
-        return true;
+        if (kVectors) return run_growth(s, p.replace_text);
+        if (p.replace_text.len > s.len || (p.ignore_case && !kFoldedRunsPayOff)) return 0;
+        return 1;
     }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
+        if constexpr (kVectors) {
+            if (p.ignore_case || p.replace_text.len > p.search_text.len) {
+                const LineFormat& format = line_format();
+                return replace_lines_bytes(out, in, n, p.ignore_case ? folded_search : p.search_text,
+                                           p.replace_text, p.ignore_case, format.line_stop,
+                                           format.end_length);
+            }
+        }
         if (p.ignore_case) return replace_folded_bytes(out, in, n, folded_search, p.replace_text);
         if (overwrites) {
             overwrite_bytes(out, in, n, p.search_text, p.replace_text);

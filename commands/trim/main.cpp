@@ -67,7 +67,7 @@ struct Wipe {
 
     // Removing a character everywhere never moves a line end unless it is a byte of
     // one: then runs of whole lines are taken at once.
-    bool runs() const { return p.mode == kAll && !is_line_end_byte(p.strip_char); }
+    unsigned runs() const { return p.mode == kAll && !is_line_end_byte(p.strip_char) ? 1 : 0; }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
         return remove_char_bytes(out, in, n, n + 64, p.strip_char);
     }

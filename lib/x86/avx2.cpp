@@ -146,6 +146,82 @@ template <unsigned K>
     return n;
 }
 
+// Whether the k bytes at p are those of sought (folded: with the letters of p made
+// upper case), 16 a step; reads up to 15 bytes past both.
+template <bool Folded>
+[[gnu::always_inline]] inline bool same_bytes(const unsigned char* p, const unsigned char* sought,
+                                              unsigned k) {
+    for (unsigned j = 0; j < k; j += 16) {
+        Bytes16 v = load16(p + j);
+        if (Folded) v = fold16(v);
+        unsigned differ = lane_mask16(v != load16(sought + j));
+        if (k - j < 16) differ &= (1u << (k - j)) - 1;
+        if (differ != 0) return false;
+    }
+    return true;
+}
+
+// replace_lines_avx2, searching folded (Folded) and cutting lines (Cuts) or not.
+template <bool Folded, bool Cuts>
+[[gnu::target("avx2")]] unsigned long replace_lines32(unsigned char* dst, const unsigned char* src,
+                                                      unsigned long n, const RunReplace& job) {
+    const unsigned k = job.k, r = job.r;
+    // The search text and the replacement with room behind them for whole 16-byte steps.
+    unsigned char sought[kStorage + 16] = {}, replace[kStorage + 16];
+    __builtin_memcpy(sought, job.sought, k);
+    __builtin_memcpy(replace, job.replace, r);
+    const Bytes32 first = Bytes32{} + static_cast<char>(sought[0]);
+    const Bytes32 last = Bytes32{} + static_cast<char>(sought[k - 1]);
+    const Bytes32 stop = Bytes32{} + static_cast<char>(job.line_stop);
+    unsigned long rest = 0;  // the first byte of src not yet written
+    unsigned long put = 0;   // the bytes written to dst
+    unsigned long line = 0;  // where the result of the line under way starts in dst
+    bool full = false;       // it has 255 characters already: the rest of the line is cut
+    for (unsigned long i = 0; i < n; i += 32) {
+        Bytes32 a;
+        load32(a, src + i);
+        unsigned starts = 0;
+        if (i + k <= n) {
+            Bytes32 b, fa = a;
+            load32(b, src + i + k - 1);
+            if (Folded) fold32(fa), fold32(b);
+            starts = lane_mask32((fa == first) & (b == last));
+        }
+        unsigned ends = 0;  // line stops, where lines are cut
+        if (Cuts) {
+            ends = lane_mask32(a == stop);
+            if (n - i < 32) ends &= (1u << (n - i)) - 1;
+        }
+        unsigned events = starts | ends;
+        while (events != 0) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(events));
+            events &= events - 1;
+            const unsigned long at = i + bit;
+            if (Cuts && (ends >> bit & 1u) != 0) {
+                // The line's result is complete: cut at 255 characters, the line end
+                // copied behind it as the next bytes.
+                if (!full) put += copy_blocks32(dst + put, src + rest, at - rest);
+                rest = at;
+                if (put - line > kStorage) put = line + kStorage;
+                line = put + job.end_length;
+                full = false;
+                continue;
+            }
+            // A start inside the last occurrence, or one whose text would pass n; and
+            // with a longer replacement, any in a line whose result is full.
+            if (at < rest || at + k > n || (Cuts && full)) continue;
+            if (k > 2 && !same_bytes<Folded>(src + at, sought, k)) continue;
+            put += copy_blocks32(dst + put, src + rest, at - rest);
+            for (unsigned j = 0; j < r; j += 16) store16(dst + put + j, load16(replace + j));
+            put += r;
+            rest = at + k;
+            if (Cuts) full = put - line >= kStorage;
+        }
+    }
+    put += copy_blocks32(dst + put, src + rest, n - rest);
+    return put;
+}
+
 template <unsigned K = 1, class Kernel>
 bool for_length(unsigned k, Kernel&& kernel) {
     if (k == K) {
@@ -190,37 +266,14 @@ bool overwrite_text_avx2(unsigned char* dst, const unsigned char* src, const uns
         k, [&]<unsigned K>() { overwrite_text32<K>(dst, src, scan, n, sought, replace); });
 }
 
-[[gnu::target("avx2")]] unsigned long replace_run_avx2(unsigned char* dst, const unsigned char* src,
-                                                       unsigned long n, const unsigned char* sought,
-                                                       unsigned k, const unsigned char* replace,
-                                                       unsigned r) {
-    const Bytes32 first = Bytes32{} + static_cast<char>(sought[0]);
-    const Bytes32 last = Bytes32{} + static_cast<char>(sought[k - 1]);
-    const unsigned middle = k > 2 ? k - 2 : 0;  // the bytes between the first and the last
-    unsigned long rest = 0;  // the first byte of src not yet written
-    unsigned long put = 0;   // the bytes written to dst
-    for (unsigned long i = 0; i + k <= n; i += 32) {
-        Bytes32 a, b;
-        load32(a, src + i);
-        load32(b, src + i + k - 1);
-        unsigned starts = lane_mask32((a == first) & (b == last));
-        while (starts != 0) {
-            const unsigned long at = i + static_cast<unsigned long>(__builtin_ctz(starts));
-            starts &= starts - 1;
-            // A start inside the last occurrence, or one whose text would pass n.
-            if (at < rest || at + k > n) continue;
-            bool same = true;
-            for (unsigned j = 1; j <= middle && same; ++j) same = src[at + j] == sought[j];
-            if (!same) continue;
-            put += copy_blocks32(dst + put, src + rest, at - rest);
-            __builtin_memcpy(dst + put, replace, 16);
-            if (r > 16) __builtin_memcpy(dst + put + 16, replace + 16, r - 16);
-            put += r;
-            rest = at + k;
-        }
+unsigned long replace_lines_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
+                                 const RunReplace& job) {
+    if (job.folded) {
+        return job.r > job.k ? replace_lines32<true, true>(dst, src, n, job)
+                             : replace_lines32<true, false>(dst, src, n, job);
     }
-    put += copy_blocks32(dst + put, src + rest, n - rest);
-    return put;
+    return job.r > job.k ? replace_lines32<false, true>(dst, src, n, job)
+                         : replace_lines32<false, false>(dst, src, n, job);
 }
 
 bool overwrite_run_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,

@@ -21,19 +21,27 @@ typedef char Bytes32 __attribute__((vector_size(32)));
     return static_cast<unsigned>(__builtin_ia32_pmovmskb256(v));
 }
 
+typedef signed char Signed32 __attribute__((vector_size(32)));
+
+// fold16 for 32 lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline void fold32(Bytes32& v) {
+    const Signed32 moved = reinterpret_cast<Signed32>(v + static_cast<char>(31));
+    const Bytes32 letters = reinterpret_cast<Bytes32>(moved < static_cast<signed char>(-128 + 26));
+    v -= letters & static_cast<char>(32);
+}
+
 // src[0..n) without the bytes c, as remove_bytes_ssse3 does, 64 bytes a step first.
 unsigned long remove_bytes_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
                                 unsigned long readable, unsigned char c, unsigned long& done);
 
-// src[0..n) with every occurrence of a search text of k bytes (k at least 1) replaced,
-// left to right and resuming behind each, by a replacement of r bytes (at most k),
-// written to dst; returns how many. It looks at 32 starts a step where the first and
-// the last byte match, and copies in blocks of 32: it reads up to 64 bytes past n,
-// and past replace's r bytes up to 16 of its storage, and writes up to 32 past the
-// result.
-unsigned long replace_run_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
-                               const unsigned char* sought, unsigned k, const unsigned char* replace,
-                               unsigned r);
+// src[0..n) with every occurrence of job's search text replaced by its replacement,
+// left to right and resuming behind each, written to dst; returns how many bytes. With
+// a longer replacement src is whole lines, and a line's result is cut at 255
+// characters. It looks at 32 starts a step where the first and the last byte match,
+// compares 16 bytes a step, and copies in blocks of 32: it reads up to 64 bytes past
+// n, and writes up to 32 past the result (a cut line's whole result before it is cut).
+unsigned long replace_lines_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
+                                 const RunReplace& job);
 
 // overwrite_text_ssse3 with 32 bytes a step where a block's reads fit the storage.
 bool overwrite_text_avx2(unsigned char* dst, const unsigned char* src, const unsigned char* scan,

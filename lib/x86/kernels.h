@@ -35,18 +35,17 @@ inline unsigned long scan_run_fast(const unsigned char* base, unsigned long star
     return scan_run(base, start, limit, end, pair, stop, max_len);
 }
 
-// replace_run_avx2 where the processor has AVX2: true, with the result's length in
+// replace_lines_avx2 where the processor has AVX2: true, with the result's length in
 // put, when it did the work.
-inline bool replace_run_fast(unsigned char* dst, const unsigned char* src, unsigned long n,
-                             const unsigned char* sought, unsigned k, const unsigned char* replace,
-                             unsigned r, unsigned long& put) {
+inline bool replace_lines_fast(unsigned char* dst, const unsigned char* src, unsigned long n,
+                               const RunReplace& job, unsigned long& put) {
 #if TX_VECTORS
     if (cpu_has(kSsse3 | kAvx2)) {
-        put = replace_run_avx2(dst, src, n, sought, k, replace, r);
+        put = replace_lines_avx2(dst, src, n, job);
         return true;
     }
 #else
-    (void)dst, (void)src, (void)n, (void)sought, (void)k, (void)replace, (void)r, (void)put;
+    (void)dst, (void)src, (void)n, (void)job, (void)put;
 #endif
     return false;
 }
@@ -85,17 +84,9 @@ inline bool overwrite_run_fast(unsigned char* dst, const unsigned char* src, uns
 inline bool upper_bytes_fast(unsigned char* dst, const unsigned char* src, unsigned long n) {
 #if TX_VECTORS
     if (n < 16) return false;
-    auto fold = [](const Bytes16& v) -> Bytes16 {
-        // a to z are the bytes 97 to 122: moved by 31 (wrapping) they are 128 to 153,
-        // the 26 lowest as signed bytes.
-        typedef signed char Signed16 __attribute__((vector_size(16)));
-        const Signed16 moved = reinterpret_cast<Signed16>(v + static_cast<char>(31));
-        const Bytes16 letters = reinterpret_cast<Bytes16>(moved < static_cast<signed char>(-128 + 26));
-        return v - (letters & static_cast<char>(32));
-    };
     unsigned long i = 0;
-    for (; i + 16 <= n; i += 16) store16(dst + i, fold(load16(src + i)));
-    if (i < n) store16(dst + n - 16, fold(load16(src + n - 16)));
+    for (; i + 16 <= n; i += 16) store16(dst + i, fold16(load16(src + i)));
+    if (i < n) store16(dst + n - 16, fold16(load16(src + n - 16)));
     return true;
 #else
     (void)dst, (void)src, (void)n;

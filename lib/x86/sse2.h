@@ -26,6 +26,33 @@ typedef long long Words2 __attribute__((vector_size(16)));
 }
 #endif
 
+// A replacement in a run of whole lines, as the kernels take it: the search text of k
+// bytes (1 or more, no byte of a line end; upper-cased where the search is folded)
+// and its replacement of r bytes; where r is more than k, the byte that ends each
+// line and the length of the line end it begins (CR LF: 2, LF: 1), so that a line
+// whose result grows past 255 characters is cut there.
+struct RunReplace {
+    const unsigned char* sought;
+    unsigned k;
+    const unsigned char* replace;
+    unsigned r;
+    bool folded;  // found without regard to the case of the letters a to z
+    unsigned char line_stop;
+    unsigned char end_length;
+};
+
+#if TX_VECTORS
+typedef signed char Signed16 __attribute__((vector_size(16)));
+
+// The lanes of v with the letters a to z made upper case: moved by 31 (wrapping) they
+// are 128 to 153, the 26 lowest as signed bytes.
+[[gnu::always_inline]] inline Bytes16 fold16(const Bytes16& v) {
+    const Signed16 moved = reinterpret_cast<Signed16>(v + static_cast<char>(31));
+    const Bytes16 letters = reinterpret_cast<Bytes16>(moved < static_cast<signed char>(-128 + 26));
+    return v - (letters & static_cast<char>(32));
+}
+#endif
+
 // Bit i set where p[i] is a or b, for the sixteen bytes at p.
 inline unsigned match_mask16(const unsigned char* p, unsigned char a, unsigned char b) {
 #if TX_VECTORS

@@ -126,6 +126,36 @@ TEST(Swap, LargeMixedInput) {
     });
 }
 
+TEST(Swap, LongerAndIgnoreCaseInLargeInput) {
+    // A longer replacement grows the lines with many occurrences past 255 characters,
+    // where they are cut; with IGNORECASE the occurrences are found in either case and
+    // the rest of the line keeps its own. In DOS and in Unix text, among lines of every
+    // kind.
+    auto swapped = [](std::string line, bool folded) {
+        std::string upper = line;
+        for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+        const std::string& scan = folded ? upper : line;
+        std::string out;
+        size_t rest = 0;
+        for (size_t at = scan.find("AB"); at != std::string::npos; at = scan.find("AB", rest)) {
+            out += line.substr(rest, at - rest) + "xyz";
+            rest = at + 2;
+        }
+        return (out + line.substr(rest)).substr(0, 255);
+    };
+    auto byte = [](int i, int k) { return "aBcAb-ab"[(i + k) % 8]; };
+    std::vector<Case> rows;
+    for (Text text : {Text::Dos, Text::Unix}) {
+        for (bool folded : {false, true}) {
+            auto [in, out] = mixed_lines(byte, [&](const std::string& l) { return swapped(l, folded); }, text);
+            Case row{"", 0, "TxSwap", folded ? "\"AB\" \"xyz\" IGNORECASE" : "\"AB\" \"xyz\"", in, out};
+            row.name = std::string(folded ? "ignorecase" : "exact_case") + (text == Text::Unix ? "_in_unix_text" : "");
+            rows.push_back(text == Text::Unix ? in_unix_text(row) : row);
+        }
+    }
+    check_table(rows);
+}
+
 TEST(Swap, SyntaxErrors) {
     check_table({
         help_row("no_parameters", ""),

@@ -274,7 +274,7 @@ struct RemoveEverywhere {
     unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
         return remove_char_into(dst, line.text, c);
     }
-    bool runs() const { return allowed; }
+    unsigned runs() const { return allowed ? 1 : 0; }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
         *in_runs += n;
         return remove_char_bytes(out, in, n, n + 64, c);
@@ -289,7 +289,7 @@ struct OverwriteEverywhere {
     unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
         return replace_into(dst, line.text, line.text, sought, put);
     }
-    bool runs() const { return true; }
+    unsigned runs() const { return 1; }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
         *in_runs += n;
         overwrite_bytes(out, in, n, sought, put);

@@ -325,6 +325,57 @@ TEST_P(StringKernels, RunsOfBytes) {
     }
 }
 
+// Runs of whole lines with a replacement of any length, found in the case given or
+// without regard to case: line by line as the model does it, each line's result cut
+// at 255 characters, in DOS and in Unix text, with readable bytes behind the run that
+// would make matches and line ends there, and nothing written past the room.
+TEST_P(StringKernels, ReplaceInRunsOfWholeLines) {
+    std::mt19937 random(31);
+    auto upper = [](std::string t) {
+        for (char& c : t) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+        return t;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const bool dos = round % 2 == 0, folded = round % 3 == 0;
+        const std::string end = dos ? "\r\n" : "\n";
+        // Search texts of 1 to 40 bytes over a small alphabet, so that matches are dense,
+        // and now and then one longer than the 16 bytes of a compare step.
+        std::string sought(1 + (round % 10 == 0 ? 16 + random() % 25 : random() % 4), 'a');
+        for (char& c : sought) c = "abAB-\xff"[random() % (folded ? 5 : 6)];
+        if (folded) sought = upper(sought);
+        const size_t r = round % 7 == 0 ? 255 : random() % 24;
+        std::string replace(r, 'R');
+        for (char& c : replace) c = "xyzXYZ\r\n"[random() % 8];
+        std::string run, want;
+        const int lines = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < lines; ++i) {
+            const size_t len = random() % 6 == 0 ? 255 - random() % 3 : random() % 120;
+            std::string line(len, 'a');
+            for (char& c : line) c = "abAB-\xff"[random() % 6];
+            if (dos && random() % 4 == 0 && len > 0) line[random() % len] = '\n';
+            run += line + end;
+            const std::string scan = folded ? upper(line) : line;
+            std::string out;
+            size_t rest = 0;
+            for (size_t at = scan.find(sought); at != std::string::npos; at = scan.find(sought, rest)) {
+                out += line.substr(rest, at - rest) + replace;
+                rest = at + sought.size();
+            }
+            want += (out + line.substr(rest)).substr(0, 255) + end;
+        }
+        const std::string src = run + sought + end + sought + std::string(64, 'a');
+        const Text255 s = T(sought), p = T(replace);
+        const size_t room = run.size() * run_growth(s, p) + 64;
+        std::vector<unsigned char> dst(room + 32, 0xEE);
+        const unsigned long got =
+            replace_lines_bytes(dst.data(), reinterpret_cast<const unsigned char*>(src.data()), run.size(),
+                                s, p, folded, dos ? '\r' : '\n', dos ? 2 : 1);
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(dst.data()), got), want)
+            << round << " " << sought << " " << replace;
+        for (size_t i = room; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0xEE) << "written at " << i;
+    }
+}
+
 TEST(Strings, Searching) {
     struct {
         const char* sub;
