@@ -525,7 +525,27 @@ unsigned find_first_folded(const Text255& sub, const Text255& text, unsigned fro
     // The bytes that fold to the first: a letter's small form too.
     const unsigned char other =
         first >= 'A' && first <= 'Z' ? static_cast<unsigned char>(first + 32) : first;
-    for (unsigned i = from - 1; i <= last_start; ++i) {
+    unsigned i = from - 1;
+    // Sixteen starts a step where there are vectors, as find_first looks at them: a
+    // start is compared only where its first and its last byte fold to those of sub.
+    if constexpr (kVectors) {
+        const unsigned char last = sub.ch[k - 1];
+        const unsigned char last_other =
+            last >= 'A' && last <= 'Z' ? static_cast<unsigned char>(last + 32) : last;
+        for (; i <= last_start && i + k + 15 <= kTextMax; i += 16) {
+            unsigned hits = match_mask16(&text.ch[i], first, other) &
+                            match_mask16(&text.ch[i + k - 1], last, last_other);
+            if (last_start - i < 15) hits &= (2u << (last_start - i)) - 1;
+            while (hits != 0) {
+                const unsigned at = i + lowest_bit(hits);
+                unsigned j = 1;
+                while (j + 1 < k && upper_char(text.ch[at + j]) == sub.ch[j]) ++j;
+                if (j + 1 >= k) return at + 1;
+                hits &= hits - 1;
+            }
+        }
+    }
+    for (; i <= last_start; ++i) {
         const unsigned char b = text.ch[i];
         if (b != first && b != other) continue;
         unsigned j = 1;

@@ -53,10 +53,14 @@ TEST(Escapes, FoldedSearchIsTheSearchOfTheUpperCasedText) {
     auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
     for (int round = 0; round < 3000; ++round) {
         std::string text, sub;
-        for (unsigned n = next() % 60; n > 0; --n) text += "aAbB[{z"[next() % 7];
-        for (unsigned n = 1 + next() % 3; n > 0; --n) sub += "AB[{Z"[next() % 5];
-        const unsigned from = next() % 62;
-        EXPECT_EQ(find_first_folded(T(sub), T(text), from), find_first(T(sub), upper_text(T(text)), from))
+        // Texts of every length, searched 16 starts a step where there are vectors;
+        // the storage behind the text holds what would complete a match there.
+        for (unsigned n = round % 2 ? next() % 60 : next() % 256; n > 0; --n) text += "aAbB[{z"[next() % 7];
+        for (unsigned n = 1 + next() % (round % 5 ? 3 : 20); n > 0; --n) sub += "AB[{Z"[next() % 5];
+        const unsigned from = next() % (text.size() + 2);
+        Text255 t = T(text);
+        for (unsigned i = t.len; i < kTextMax; ++i) t.ch[i] = static_cast<unsigned char>(sub[i % sub.size()]);
+        EXPECT_EQ(find_first_folded(T(sub), t, from), find_first(T(sub), upper_text(T(text)), from))
             << sub << " in " << text << " from " << from;
     }
 }
