@@ -123,6 +123,36 @@ unsigned keep_part(unsigned char* dst, const Text255& line, const Text255& searc
     return len;
 }
 
+// The line loop's transform: the part of each line that the parameters keep, around
+// the occurrence of the literal (upper-cased when case is ignored) or of the companion
+// file's current line.
+struct Keep {
+    const KeepParams& p;
+    Text255 literal;
+
+    unsigned operator()(LineView line, const CompanionLines& companion, unsigned char* dst) const {
+        if (!p.is_file) return keep_part(dst, line.text, literal, p);
+        return keep_part(dst, line.text, p.ignore_case ? upper_text(companion[0]) : companion[0], p);
+    }
+
+    // A literal that holds no byte of a line end, searched from the left, never meets
+    // a line end inside an occurrence: where vectors search it, a run of whole lines
+    // has each line's part found a block at a time.
+    unsigned runs() const {
+        if (p.is_file || !p.from_left || literal.len == 0 || !keeps_lines_fast()) return 0;
+        for (unsigned i = 0; i < literal.len; ++i) {
+            if (is_line_end_byte(literal.ch[i])) return 0;
+        }
+        return 1;
+    }
+    unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
+        const LineFormat& format = line_format();
+        return keep_lines_fast(out, in, n,
+                               RunKeep{literal.ch, literal.len, p.ignore_case, p.mode == kAfter,
+                                       p.included, p.start_pos, format.line_stop, format.end_length});
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,12 +162,6 @@ int main(int argc, char** argv) {
     const Text255 literal =
         params.ignore_case ? upper_text(params.search_text) : params.search_text;
     const Companion file = {params.search_text, kFileError};
-    line_loop<1>(&file, params.is_file ? 1 : 0,
-                 [&](LineView line, const CompanionLines& companion, unsigned char* dst) {
-                     if (!params.is_file) return keep_part(dst, line.text, literal, params);
-                     return keep_part(dst, line.text,
-                                      params.ignore_case ? upper_text(companion[0]) : companion[0],
-                                      params);
-                 });
+    line_loop<1>(&file, params.is_file ? 1 : 0, Keep{params, literal});
     finish_program();
 }

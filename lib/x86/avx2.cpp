@@ -222,6 +222,60 @@ template <bool Folded, bool Cuts>
     return put;
 }
 
+// keep_lines_avx2, searching folded (Folded) or not.
+template <bool Folded>
+[[gnu::target("avx2")]] unsigned long keep_lines32(unsigned char* dst, const unsigned char* src,
+                                                   unsigned long n, const RunKeep& job) {
+    const unsigned k = job.k;
+    unsigned char sought[kStorage + 16] = {};
+    __builtin_memcpy(sought, job.sought, k);
+    const Bytes32 first = Bytes32{} + static_cast<char>(sought[0]);
+    const Bytes32 last = Bytes32{} + static_cast<char>(sought[k - 1]);
+    const Bytes32 stop = Bytes32{} + static_cast<char>(job.line_stop);
+    unsigned long put = 0;    // the bytes written to dst
+    unsigned long line = 0;   // where the line under way starts in src
+    unsigned long from = 0;   // after: where its kept part starts
+    bool found = false;       // its occurrence is found
+    for (unsigned long i = 0; i < n; i += 32) {
+        Bytes32 a;
+        load32(a, src + i);
+        unsigned ends = lane_mask32(a == stop);
+        if (n - i < 32) ends &= (1u << (n - i)) - 1;
+        unsigned starts = 0;
+        if (i + k <= n && (!found || ends != 0)) {
+            Bytes32 b, fa = a;
+            load32(b, src + i + k - 1);
+            if (Folded) fold32(fa), fold32(b);
+            starts = lane_mask32((fa == first) & (b == last));
+        }
+        unsigned events = starts | ends;
+        while (events != 0) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(events));
+            events &= events - 1;
+            const unsigned long at = i + bit;
+            if ((ends >> bit & 1u) != 0) {
+                // The line ends: the part kept after the occurrence, then the line end.
+                if (job.after && found) put += copy_blocks32(dst + put, src + from, at - from);
+                dst[put] = src[at];
+                dst[put + 1] = src[at + 1];
+                put += job.end_length;
+                line = at + job.end_length;
+                found = false;
+                continue;
+            }
+            if (found || at + 1 < line + job.start_pos || at + k > n) continue;
+            if (k > 2 && !same_bytes<Folded>(src + at, sought, k)) continue;
+            found = true;
+            if (job.after) {
+                from = job.included ? at : at + k;
+            } else {
+                put += copy_blocks32(dst + put, src + line, (job.included ? at + k : at) - line);
+            }
+        }
+    }
+    return put;
+}
+
 template <unsigned K = 1, class Kernel>
 bool for_length(unsigned k, Kernel&& kernel) {
     if (k == K) {
@@ -274,6 +328,11 @@ unsigned long replace_lines_avx2(unsigned char* dst, const unsigned char* src, u
     }
     return job.r > job.k ? replace_lines32<false, true>(dst, src, n, job)
                          : replace_lines32<false, false>(dst, src, n, job);
+}
+
+unsigned long keep_lines_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
+                              const RunKeep& job) {
+    return job.folded ? keep_lines32<true>(dst, src, n, job) : keep_lines32<false>(dst, src, n, job);
 }
 
 bool overwrite_run_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,

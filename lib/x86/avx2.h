@@ -43,6 +43,13 @@ unsigned long remove_bytes_avx2(unsigned char* dst, const unsigned char* src, un
 unsigned long replace_lines_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
                                  const RunReplace& job);
 
+// The parts of the lines of src[0..n), whole lines, that job keeps, each with its line
+// end, written to dst; returns how many bytes. It looks at 32 bytes a step for line
+// stops and for starts where the first and the last byte match: it reads up to 64
+// bytes past n and writes up to 32 past the result.
+unsigned long keep_lines_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
+                              const RunKeep& job);
+
 // overwrite_text_ssse3 with 32 bytes a step where a block's reads fit the storage.
 bool overwrite_text_avx2(unsigned char* dst, const unsigned char* src, const unsigned char* scan,
                          unsigned n, const unsigned char* sought, unsigned k,

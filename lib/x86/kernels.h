@@ -50,6 +50,27 @@ inline bool replace_lines_fast(unsigned char* dst, const unsigned char* src, uns
     return false;
 }
 
+// Whether keep_lines_fast has a kernel on this processor; it must not be called
+// where it has none.
+inline bool keeps_lines_fast() {
+#if TX_VECTORS
+    return cpu_has(kSsse3 | kAvx2);
+#else
+    return false;
+#endif
+}
+
+// keep_lines_avx2.
+inline unsigned long keep_lines_fast(unsigned char* dst, const unsigned char* src, unsigned long n,
+                                     const RunKeep& job) {
+#if TX_VECTORS
+    return keep_lines_avx2(dst, src, n, job);
+#else
+    (void)dst, (void)src, (void)n, (void)job;
+    return 0;
+#endif
+}
+
 // A text's characters src[0..n) with every occurrence in scan of a search text of k
 // bytes (1 to 8, not overlapping itself, k <= n) overwritten by a replacement of the
 // same length, written to dst (a result room); true when a kernel did it.

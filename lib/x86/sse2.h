@@ -41,6 +41,22 @@ struct RunReplace {
     unsigned char end_length;
 };
 
+// The part of each line of a run of whole lines around the first occurrence of a
+// search text of k bytes (1 or more, no byte of a line end; upper-cased where the
+// search is folded) that starts at or after the line's start_pos-th character: what
+// follows it (after) or precedes it, with the occurrence itself where included; an
+// empty line where there is none. Lines end as RunReplace says.
+struct RunKeep {
+    const unsigned char* sought;
+    unsigned k;
+    bool folded;
+    bool after;
+    bool included;
+    unsigned start_pos;  // 1 to 255
+    unsigned char line_stop;
+    unsigned char end_length;
+};
+
 #if TX_VECTORS
 typedef signed char Signed16 __attribute__((vector_size(16)));
 

@@ -56,6 +56,48 @@ TEST(Retain, ModesAndIncluded) {
     });
 }
 
+TEST(Retain, EveryFormInLargeInput) {
+    // AFTER and BEFORE a text of several characters, with INCLUDED, FROM and
+    // IGNORECASE, in DOS and in Unix text, among lines of every kind: the part kept
+    // around the first occurrence at or after the start position, or an empty line.
+    auto upper = [](std::string t) {
+        for (char& c : t) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+        return t;
+    };
+    auto byte = [](int i, int k) { return "aB=xAb=.b"[(i * 3 + k * (i % 5)) % 9]; };
+    struct Form {
+        const char* name;
+        const char* tail;
+        bool after, included;
+        size_t from;
+        bool folded;
+    };
+    const Form forms[] = {
+        {"before_included_from_ignorecase", "BEFORE \"B=\" INCLUDED FROM 4 IGNORECASE", false, true, 4, true},
+        {"after_from", "AFTER \"=x\" FROM 7", true, false, 7, false},
+        {"before", "BEFORE \"Ab\"", false, false, 1, false},
+        {"after_included_ignorecase", "AFTER \"AB=\" INCLUDED /I", true, true, 1, true},
+    };
+    std::vector<Case> rows;
+    for (const Form& f : forms) {
+        auto keep = [&](const std::string& line) {
+            const std::string sought = std::string(f.tail).substr(f.tail[0] == 'A' ? 7 : 8);
+            const std::string text = sought.substr(0, sought.find('"'));
+            const size_t at = f.from > line.size() ? std::string::npos
+                                                   : (f.folded ? upper(line) : line).find(text, f.from - 1);
+            if (at == std::string::npos) return std::string();
+            if (f.after) return line.substr(f.included ? at : at + text.size());
+            return line.substr(0, f.included ? at + text.size() : at);
+        };
+        for (Text text : {Text::Dos, Text::Unix}) {
+            auto [in, out] = mixed_lines(byte, keep, text);
+            Case row{std::string(f.name) + (text == Text::Unix ? "_in_unix_text" : ""), 0, "TxRetain", f.tail, in, out};
+            rows.push_back(text == Text::Unix ? in_unix_text(row) : row);
+        }
+    }
+    check_table(rows);
+}
+
 TEST(Retain, LargeMixedInput) {
     // Lines of every length with none, one or several separators, among lines of 255,
     // 256 and 300 characters (cut before the search), lines ended by CR alone and lone

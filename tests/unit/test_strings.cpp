@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/strings.h"
+#include "lib/x86/kernels.h"
 #include "support.h"
 
 namespace {
@@ -373,6 +374,53 @@ TEST_P(StringKernels, ReplaceInRunsOfWholeLines) {
         ASSERT_EQ(std::string(reinterpret_cast<const char*>(dst.data()), got), want)
             << round << " " << sought << " " << replace;
         for (size_t i = room; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0xEE) << "written at " << i;
+    }
+}
+
+// The part of each line of a run kept around its first occurrence at or after a start
+// position, after or before it, with it or without, in the case given or not, against
+// a line-by-line model; where the processor has no kernel for it there is none to test.
+TEST_P(StringKernels, KeepInRunsOfWholeLines) {
+    if (!keeps_lines_fast()) GTEST_SKIP() << "no kernel with these instruction sets";
+    std::mt19937 random(37);
+    auto upper = [](std::string t) {
+        for (char& c : t) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+        return t;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const bool dos = round % 2 == 0, folded = round % 3 == 0, after = round % 5 < 3;
+        const bool included = round % 7 < 3;
+        const unsigned start_pos = round % 4 == 0 ? 1 + random() % 255 : 1 + random() % 4;
+        const std::string end = dos ? "\r\n" : "\n";
+        std::string sought(1 + (round % 10 == 0 ? 16 + random() % 25 : random() % 3), 'a');
+        for (char& c : sought) c = "abAB-"[random() % 5];
+        if (folded) sought = upper(sought);
+        std::string run, want;
+        const int lines = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < lines; ++i) {
+            const size_t len = random() % 6 == 0 ? 255 - random() % 3 : random() % 90;
+            std::string line(len, 'a');
+            for (char& c : line) c = "abAB-\xff"[random() % 6];
+            if (dos && random() % 4 == 0 && len > 0) line[random() % len] = '\n';
+            run += line + end;
+            const size_t at = start_pos > line.size() ? std::string::npos
+                                                      : (folded ? upper(line) : line).find(sought, start_pos - 1);
+            std::string part;
+            if (at != std::string::npos) {
+                const size_t behind = at + sought.size();
+                part = after ? line.substr(included ? at : behind) : line.substr(0, included ? behind : at);
+            }
+            want += part + end;
+        }
+        const std::string src = run + sought + end + std::string(64, 'a');
+        std::vector<unsigned char> dst(run.size() + 64 + 32, 0xEE);
+        const unsigned long got = keep_lines_fast(
+            dst.data(), reinterpret_cast<const unsigned char*>(src.data()), run.size(),
+            RunKeep{reinterpret_cast<const unsigned char*>(sought.data()), static_cast<unsigned>(sought.size()),
+                    folded, after, included, start_pos, static_cast<unsigned char>(dos ? '\r' : '\n'),
+                    static_cast<unsigned char>(dos ? 2 : 1)});
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(dst.data()), got), want) << round << " " << sought;
+        for (size_t i = run.size() + 64; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0xEE) << "written at " << i;
     }
 }
 
