@@ -135,11 +135,12 @@ struct Keep {
         return keep_part(dst, line.text, p.ignore_case ? upper_text(companion[0]) : companion[0], p);
     }
 
-    // A literal that holds no byte of a line end, searched from the left, never meets
-    // a line end inside an occurrence: where vectors search it, a run of whole lines
-    // has each line's part found a block at a time.
+    // A literal that holds no byte of a line end never meets a line end inside an
+    // occurrence: where vectors search it, from the left or for the last occurrence
+    // (FROM -1), a run of whole lines has each line's part found a block at a time.
     unsigned runs() const {
-        if (p.is_file || !p.from_left || literal.len == 0 || !keeps_lines_fast()) return 0;
+        if (p.is_file || (!p.from_left && p.start_pos != 1) || literal.len == 0 || !keeps_lines_fast())
+            return 0;
         for (unsigned i = 0; i < literal.len; ++i) {
             if (is_line_end_byte(literal.ch[i])) return 0;
         }
@@ -149,7 +150,8 @@ struct Keep {
         const LineFormat& format = line_format();
         return keep_lines_fast(out, in, n,
                                RunKeep{literal.ch, literal.len, p.ignore_case, p.mode == kAfter,
-                                       p.included, p.start_pos, format.line_stop, format.end_length});
+                                       p.included, !p.from_left, p.start_pos, format.line_stop,
+                                       format.end_length});
     }
 };
 

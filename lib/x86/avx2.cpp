@@ -222,6 +222,32 @@ template <bool Folded, bool Cuts>
     return put;
 }
 
+// The last occurrence of sought (k bytes, first and last its first and last byte in
+// every lane) in the line from src + line to src + stop_at, and 1 more, or 0: looked
+// for 32 starts a step from the line's end, where the first and the last byte match.
+template <bool Folded>
+[[gnu::target("avx2")]] unsigned long last_occurrence32(const unsigned char* src, unsigned long line,
+                                                        unsigned long stop_at,
+                                                        const unsigned char* sought, unsigned k,
+                                                        const Bytes32& first, const Bytes32& last) {
+    if (stop_at - line < k) return 0;
+    for (unsigned long top = stop_at - k + 1; top > line;) {  // behind the starts left
+        const unsigned long low = top - line >= 32 ? top - 32 : line;
+        Bytes32 a, b;
+        load32(a, src + low);
+        load32(b, src + low + k - 1);
+        if (Folded) fold32(a), fold32(b);
+        unsigned m = lane_mask32((a == first) & (b == last));
+        if (top - low < 32) m &= (1u << (top - low)) - 1;
+        for (; m != 0; m &= ~(1u << (31 - __builtin_clz(m)))) {
+            const unsigned long at = low + 31 - static_cast<unsigned>(__builtin_clz(m));
+            if (k <= 2 || same_bytes<Folded>(src + at, sought, k)) return at + 1;
+        }
+        top = low;
+    }
+    return 0;
+}
+
 // keep_lines_avx2, searching folded (Folded) or not.
 template <bool Folded>
 [[gnu::target("avx2")]] unsigned long keep_lines32(unsigned char* dst, const unsigned char* src,
@@ -234,43 +260,59 @@ template <bool Folded>
     const Bytes32 stop = Bytes32{} + static_cast<char>(job.line_stop);
     unsigned long put = 0;    // the bytes written to dst
     unsigned long line = 0;   // where the line under way starts in src
-    unsigned long from = 0;   // after: where its kept part starts
-    bool found = false;       // its occurrence is found
+    unsigned long found = 0;  // where its occurrence starts, and 1 more; 0 for none yet
     for (unsigned long i = 0; i < n; i += 32) {
         Bytes32 a;
         load32(a, src + i);
         unsigned ends = lane_mask32(a == stop);
         if (n - i < 32) ends &= (1u << (n - i)) - 1;
         unsigned starts = 0;
-        if (i + k <= n && (!found || ends != 0)) {
+        if (!job.last && i + k <= n && (found == 0 || ends != 0)) {
             Bytes32 b, fa = a;
             load32(b, src + i + k - 1);
             if (Folded) fold32(fa), fold32(b);
             starts = lane_mask32((fa == first) & (b == last));
         }
-        unsigned events = starts | ends;
-        while (events != 0) {
-            const unsigned bit = static_cast<unsigned>(__builtin_ctz(events));
-            events &= events - 1;
-            const unsigned long at = i + bit;
-            if ((ends >> bit & 1u) != 0) {
-                // The line ends: the part kept after the occurrence, then the line end.
-                if (job.after && found) put += copy_blocks32(dst + put, src + from, at - from);
-                dst[put] = src[at];
-                dst[put + 1] = src[at + 1];
-                put += job.end_length;
-                line = at + job.end_length;
-                found = false;
-                continue;
+        // Whether the occurrence may start at, and is there.
+        auto occurs = [&](unsigned long at) {
+            return at + 1 >= line + job.start_pos && at + k <= n &&
+                   (k <= 2 || same_bytes<Folded>(src + at, sought, k));
+        };
+        for (;;) {
+            // The starts before the next line stop in these 32 bytes belong to the line
+            // under way: its first occurrence among them, if none is found yet.
+            const unsigned before = ends != 0 ? (ends & (0u - ends)) - 1 : ~0u;
+            unsigned here = starts & before;
+            if (found == 0) {
+                for (; here != 0; here &= here - 1) {
+                    const unsigned long at = i + static_cast<unsigned>(__builtin_ctz(here));
+                    if (occurs(at)) {
+                        found = at + 1;
+                        break;
+                    }
+                }
             }
-            if (found || at + 1 < line + job.start_pos || at + k > n) continue;
-            if (k > 2 && !same_bytes<Folded>(src + at, sought, k)) continue;
-            found = true;
-            if (job.after) {
-                from = job.included ? at : at + k;
-            } else {
-                put += copy_blocks32(dst + put, src + line, (job.included ? at + k : at) - line);
+            if (ends == 0) break;
+            // The line ends: its part, then the line end.
+            const unsigned long at = i + static_cast<unsigned>(__builtin_ctz(ends));
+            if (job.last) found = last_occurrence32<Folded>(src, line, at, sought, k, first, last);
+            if (found != 0) {
+                const unsigned long occurrence = found - 1;
+                if (job.after) {
+                    const unsigned long from = occurrence + (job.included ? 0 : k);
+                    put += copy_blocks32(dst + put, src + from, at - from);
+                } else {
+                    const unsigned long to = occurrence + (job.included ? k : 0);
+                    put += copy_blocks32(dst + put, src + line, to - line);
+                }
             }
+            dst[put] = src[at];
+            dst[put + 1] = src[at + 1];
+            put += job.end_length;
+            line = at + job.end_length;
+            found = 0;
+            starts &= ~(before | (ends & (0u - ends)));
+            ends &= ends - 1;
         }
     }
     return put;

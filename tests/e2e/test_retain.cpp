@@ -57,8 +57,8 @@ TEST(Retain, ModesAndIncluded) {
 }
 
 TEST(Retain, EveryFormInLargeInput) {
-    // AFTER and BEFORE a text of several characters, with INCLUDED, FROM and
-    // IGNORECASE, in DOS and in Unix text, among lines of every kind: the part kept
+    // AFTER and BEFORE a text of several characters, with INCLUDED, FROM (the last
+    // occurrence with FROM -1) and IGNORECASE, in DOS and in Unix text, among lines of every kind: the part kept
     // around the first occurrence at or after the start position, or an empty line.
     auto upper = [](std::string t) {
         for (char& c : t) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
@@ -77,14 +77,18 @@ TEST(Retain, EveryFormInLargeInput) {
         {"after_from", "AFTER \"=x\" FROM 7", true, false, 7, false},
         {"before", "BEFORE \"Ab\"", false, false, 1, false},
         {"after_included_ignorecase", "AFTER \"AB=\" INCLUDED /I", true, true, 1, true},
+        {"after_the_last", "AFTER \"b=\" FROM -1", true, false, 0, false},
+        {"before_the_last_included_ignorecase", "BEFORE \"B\" INCLUDED FROM -1 /I", false, true, 0, true},
     };
     std::vector<Case> rows;
     for (const Form& f : forms) {
         auto keep = [&](const std::string& line) {
             const std::string sought = std::string(f.tail).substr(f.tail[0] == 'A' ? 7 : 8);
             const std::string text = sought.substr(0, sought.find('"'));
-            const size_t at = f.from > line.size() ? std::string::npos
-                                                   : (f.folded ? upper(line) : line).find(text, f.from - 1);
+            const std::string scan = f.folded ? upper(line) : line;
+            const size_t at = f.from == 0 ? scan.rfind(text)  // FROM -1: the last
+                              : f.from > line.size() ? std::string::npos
+                                                     : scan.find(text, f.from - 1);
             if (at == std::string::npos) return std::string();
             if (f.after) return line.substr(f.included ? at : at + text.size());
             return line.substr(0, f.included ? at + text.size() : at);

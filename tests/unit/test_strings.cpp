@@ -378,7 +378,7 @@ TEST_P(StringKernels, ReplaceInRunsOfWholeLines) {
 }
 
 // The part of each line of a run kept around its first occurrence at or after a start
-// position, after or before it, with it or without, in the case given or not, against
+// position or around its last, after or before it, with it or without, in the case given or not, against
 // a line-by-line model; where the processor has no kernel for it there is none to test.
 TEST_P(StringKernels, KeepInRunsOfWholeLines) {
     if (!keeps_lines_fast()) GTEST_SKIP() << "no kernel with these instruction sets";
@@ -390,7 +390,8 @@ TEST_P(StringKernels, KeepInRunsOfWholeLines) {
     for (int round = 0; round < 3000; ++round) {
         const bool dos = round % 2 == 0, folded = round % 3 == 0, after = round % 5 < 3;
         const bool included = round % 7 < 3;
-        const unsigned start_pos = round % 4 == 0 ? 1 + random() % 255 : 1 + random() % 4;
+        const bool last = round % 11 < 4;
+        const unsigned start_pos = last ? 1 : round % 4 == 0 ? 1 + random() % 255 : 1 + random() % 4;
         const std::string end = dos ? "\r\n" : "\n";
         std::string sought(1 + (round % 10 == 0 ? 16 + random() % 25 : random() % 3), 'a');
         for (char& c : sought) c = "abAB-"[random() % 5];
@@ -403,8 +404,10 @@ TEST_P(StringKernels, KeepInRunsOfWholeLines) {
             for (char& c : line) c = "abAB-\xff"[random() % 6];
             if (dos && random() % 4 == 0 && len > 0) line[random() % len] = '\n';
             run += line + end;
-            const size_t at = start_pos > line.size() ? std::string::npos
-                                                      : (folded ? upper(line) : line).find(sought, start_pos - 1);
+            const std::string scan = folded ? upper(line) : line;
+            const size_t at = last ? scan.rfind(sought)
+                              : start_pos > line.size() ? std::string::npos
+                                                        : scan.find(sought, start_pos - 1);
             std::string part;
             if (at != std::string::npos) {
                 const size_t behind = at + sought.size();
@@ -417,7 +420,7 @@ TEST_P(StringKernels, KeepInRunsOfWholeLines) {
         const unsigned long got = keep_lines_fast(
             dst.data(), reinterpret_cast<const unsigned char*>(src.data()), run.size(),
             RunKeep{reinterpret_cast<const unsigned char*>(sought.data()), static_cast<unsigned>(sought.size()),
-                    folded, after, included, start_pos, static_cast<unsigned char>(dos ? '\r' : '\n'),
+                    folded, after, included, last, start_pos, static_cast<unsigned char>(dos ? '\r' : '\n'),
                     static_cast<unsigned char>(dos ? 2 : 1)});
         ASSERT_EQ(std::string(reinterpret_cast<const char*>(dst.data()), got), want) << round << " " << sought;
         for (size_t i = run.size() + 64; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0xEE) << "written at " << i;
