@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "lib/x86/kernels.h"
 
 namespace {
 
@@ -91,6 +92,83 @@ std::unique_ptr<unsigned char[]> exact(const std::string& s) {
     return p;
 }
 
+std::string upper(std::string t) {
+    for (char& x : t) x = x >= 'a' && x <= 'z' ? static_cast<char>(x - 32) : x;
+    return t;
+}
+
+// Whole lines of a run, each ended by CR LF, made of bytes: a CR in them ends a line,
+// and each line is cut to 255 characters.
+std::string run_of_lines(const std::string& bytes, std::string* model_lines) {
+    std::string run;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t stop = bytes.find('\r', start);
+        if (stop == std::string::npos) stop = bytes.size();
+        const std::string line = bytes.substr(start, stop - start).substr(0, kTextMax);
+        run += line + "\r\n";
+        *model_lines += line + '\r';
+        start = stop + 1;
+    }
+    return run;
+}
+
+// The replacement and the part kept in runs of whole lines, on the speed paths the
+// input picks, against the line-by-line references; the run has exactly the 64
+// readable bytes behind it that the helpers may read, and the result exactly its room.
+void check_runs(const std::string& a, const std::string& b, unsigned pos, unsigned width,
+                unsigned count, const std::string& input) {
+    std::string lines;
+    const std::string run = run_of_lines(a, &lines);
+    const bool folded = count & 4, after = count & 8, included = count & 16, last = count & 32;
+    std::string sought = a.substr(a.empty() ? 0 : pos % a.size(), 1 + width % 7);
+    std::string clean;
+    for (char x : sought) {
+        if (x != '\r' && x != '\n') clean += x;
+    }
+    if (clean.empty()) return;
+    if (folded) clean = upper(clean);
+    std::string replaced, kept;
+    const unsigned start_pos = last ? 1 : 1 + width % 20;
+    for (size_t at = 0; at < lines.size();) {
+        const size_t stop = lines.find('\r', at);
+        const std::string line = lines.substr(at, stop - at);
+        at = stop + 1;
+        const std::string scan = folded ? upper(line) : line;
+        std::string out;
+        size_t rest = 0;
+        for (size_t p = scan.find(clean); p != std::string::npos; p = scan.find(clean, rest)) {
+            out += line.substr(rest, p - rest) + b;
+            rest = p + clean.size();
+        }
+        replaced += (out + line.substr(rest)).substr(0, kTextMax) + "\r\n";
+        const size_t o = last ? scan.rfind(clean) : start_pos > line.size() ? std::string::npos
+                                                                            : scan.find(clean, start_pos - 1);
+        std::string part;
+        if (o != std::string::npos) {
+            part = after ? line.substr(included ? o : o + clean.size())
+                         : line.substr(0, included ? o + clean.size() : o);
+        }
+        kept += part + "\r\n";
+    }
+    std::unique_ptr<unsigned char[]> src(new unsigned char[run.size() + 64]);
+    memcpy(src.get(), run.data(), run.size());
+    memset(src.get() + run.size(), '\r', 64);
+    const Text255 s = T(clean), r = T(b);
+    const size_t room = run.size() * run_growth(s, r) + 64;
+    std::unique_ptr<unsigned char[]> out(new unsigned char[room]);
+    allow_instruction_set_choice(count);
+    const unsigned long n = replace_lines_bytes(out.get(), src.get(), run.size(), s, r, folded, '\r', 2);
+    expect_equal(std::string(reinterpret_cast<char*>(out.get()), n), replaced, "replace_lines_bytes", input);
+    if (keeps_lines_fast()) {
+        const unsigned long m = keep_lines_fast(
+            out.get(), src.get(), run.size(),
+            RunKeep{s.ch, s.len, folded, after, included, last, start_pos, '\r', 2});
+        expect_equal(std::string(reinterpret_cast<char*>(out.get()), m), kept, "keep_lines_fast", input);
+    }
+    allow_instruction_sets(kEveryInstructionSet);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -152,6 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         expect_equal(std::string(reinterpret_cast<char*>(room.get()), e), ref_replace(line, sought, same),
                      "replace_into, same length", input);
     }
+    check_runs(a, b, pos, width, count, input);
     expect_equal(S(pad_left(ta, width, uc)), ref_pad_left(a, width, c), "pad_left", input);
     {
         // The fill or the cut after the text, and half of it before.
