@@ -169,7 +169,7 @@ void loop_companion_slowly(LoopFiles& f, unsigned i);
 
 // Reads each companion line: where it lies whole in the file's buffer it is shown
 // there, the rest through the reader.
-[[gnu::always_inline]] inline void loop_companions(LoopFiles& f) {
+inline void loop_companions(LoopFiles& f) {
     for (unsigned i = 0; i < f.n; ++i) {
         LineReader& r = f.readers[i].reader;
         const LineFormat& format = line_format();
