@@ -274,7 +274,15 @@ template <class Transform>
         if (runs) {
             for (;;) {
                 make_room();
-                // A run of whole lines, as far as the output has room for its result.
+                // A run of whole lines, as far as the output has room for its result;
+                // where results may grow, the output is written out first once less
+                // than half of the buffer is left, so that runs stay long.
+                if (runs > 1 && room - put < plat::kStreamBuffer / 2) {
+                    out_run_placed(put);
+                    out_flush();
+                    out = loop_out_place(room);
+                    put = 0;
+                }
                 const unsigned long most = (room - put) / runs;
                 const unsigned long limit = most < fill - start ? start + most : fill;
                 const unsigned long end =
