@@ -465,8 +465,11 @@ unsigned long replace_shorter_bytes(unsigned char* dst, const unsigned char* src
                                     const Text255& sought, const Text255& replace) {
     const unsigned k = sought.len, r = replace.len;
     unsigned long put = 0;
-    if (replace_lines_fast(dst, src, n, RunReplace{sought.ch, k, replace.ch, r, false, 0, 0}, put))
+    if (replace_lines_fast(dst, src, n,
+                           RunReplace{sought.ch, k, replace.ch, r, false, overlaps_itself(sought), 0, 0},
+                           put)) {
         return put;
+    }
     // The plain way: the bytes up to each next first byte copied whole.
     const unsigned long starts = k <= n ? n - k + 1 : 0;
     unsigned long i = 0;
@@ -492,9 +495,16 @@ unsigned long replace_lines_bytes(unsigned char* dst, const unsigned char* src, 
                                   const Text255& sought, const Text255& replace, bool folded,
                                   unsigned char line_stop, unsigned char end_length) {
     unsigned long put = 0;
+    const bool overlaps = overlaps_itself(sought);
+    // Two texts of one length that cannot overlap: each occurrence overwritten where it
+    // is.
+    if (!folded && !overlaps && replace.len == sought.len && sought.len <= 16 &&
+        overwrite_run_fast(dst, src, n, sought.ch, sought.len, replace.ch)) {
+        return n;
+    }
     if (replace_lines_fast(dst, src, n,
                            RunReplace{sought.ch, sought.len, replace.ch, replace.len, folded,
-                                      line_stop, end_length},
+                                      overlaps, line_stop, end_length},
                            put)) {
         return put;
     }

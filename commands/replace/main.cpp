@@ -85,12 +85,9 @@ struct Swap {
     }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
         if constexpr (kVectors) {
-            if (p.ignore_case || p.replace_text.len > p.search_text.len) {
-                const LineFormat& format = line_format();
-                return replace_lines_bytes(out, in, n, p.ignore_case ? folded_search : p.search_text,
-                                           p.replace_text, p.ignore_case, format.line_stop,
-                                           format.end_length);
-            }
+            const LineFormat& format = line_format();
+            return replace_lines_bytes(out, in, n, p.ignore_case ? folded_search : p.search_text,
+                                       p.replace_text, p.ignore_case, format.line_stop, format.end_length);
         }
         if (p.ignore_case) return replace_folded_bytes(out, in, n, folded_search, p.replace_text);
         if (overwrites) {

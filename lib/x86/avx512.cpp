@@ -22,6 +22,64 @@
     return kept;
 }
 
+namespace {
+
+template <bool Folded>
+[[TX_AVX512]] unsigned long replace_short64(unsigned char* dst, const unsigned char* src,
+                                            unsigned long n, const RunReplace& job) {
+    const unsigned k = job.k, r = job.r;
+    Bytes64 want[kShortReplaceMost], put[kShortReplaceMost];
+    for (unsigned j = 0; j < k; ++j) want[j] = Bytes64{} + static_cast<char>(job.sought[j]);
+    for (unsigned j = 0; j < r; ++j) put[j] = Bytes64{} + static_cast<char>(job.replace[j]);
+    unsigned long long before = 0;  // the starts among the 64 bytes before
+    unsigned long out = 0;          // the bytes written to dst
+    for (unsigned long i = 0; i < n; i += 64) {
+        const unsigned long left = n - i;  // the run's bytes from i on
+        // The starts of occurrences that lie wholly in the run; occurrences cannot
+        // overlap, so each is one.
+        unsigned long long starts = 0;
+        if (left >= k) {
+            starts = ~0ull;
+            for (unsigned j = 0; j < k; ++j) {
+                Bytes64 v;
+                load64(v, src + i + j);
+                if (Folded) fold64(v);
+                starts &= equal_lanes64(v, want[j]);
+            }
+            if (left - k + 1 < 64) starts &= (1ull << (left - k + 1)) - 1;
+        }
+        // The starts here above those of the block before: bit 64 + q of the window is
+        // lane q, and a lane j places behind a start is the window shifted by j.
+        const unsigned __int128 window = static_cast<unsigned __int128>(starts) << 64 | before;
+        Bytes64 v;
+        load64(v, src + i);
+        for (unsigned j = 0; j < r; ++j) {
+            v = blend64(v, put[j], static_cast<unsigned long long>((window << j) >> 64));
+        }
+        // The lanes from r to k behind each start go: the difference of the two shifted
+        // windows sets just those, as the occurrences do not overlap.
+        if (r == k) {
+            store64(dst + out, v);
+            out += left < 64 ? left : 64;
+        } else {
+            unsigned long long keep =
+                ~static_cast<unsigned long long>(((window << k) - (window << r)) >> 64);
+            if (left < 64) keep &= (1ull << left) - 1;
+            store64(dst + out, compress64(v, keep));
+            out += static_cast<unsigned long>(__builtin_popcountll(keep));
+        }
+        before = starts;
+    }
+    return out;
+}
+
+}  // namespace
+
+unsigned long replace_short_avx512(unsigned char* dst, const unsigned char* src, unsigned long n,
+                                   const RunReplace& job) {
+    return job.folded ? replace_short64<true>(dst, src, n, job) : replace_short64<false>(dst, src, n, job);
+}
+
 [[TX_AVX512]] unsigned long scan_run_avx512(const unsigned char* base, unsigned long start,
                                             unsigned long limit, unsigned char end, bool pair,
                                             unsigned char stop, unsigned long max_len) {

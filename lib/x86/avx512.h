@@ -23,6 +23,25 @@ typedef char Bytes64 __attribute__((vector_size(64)));
     return __builtin_ia32_cmpb512_mask(v, Bytes64{} + static_cast<char>(c), 0, ~0ull);
 }
 
+// One bit for each lane of v equal to the same lane of w.
+[[TX_AVX512, gnu::always_inline]] inline unsigned long long equal_lanes64(const Bytes64& v, const Bytes64& w) {
+    return __builtin_ia32_cmpb512_mask(v, w, 0, ~0ull);
+}
+
+// v with the lanes whose bit is set in take replaced by those of w (vpblendmb).
+[[TX_AVX512, gnu::always_inline]] inline Bytes64 blend64(const Bytes64& v, const Bytes64& w,
+                                                         unsigned long long take) {
+    return __builtin_ia32_blendmb_512_mask(v, w, take);
+}
+
+// fold16 for 64 lanes.
+[[TX_AVX512, gnu::always_inline]] inline void fold64(Bytes64& v) {
+    typedef signed char Signed64 __attribute__((vector_size(64)));
+    const Signed64 moved = reinterpret_cast<Signed64>(v + static_cast<char>(31));
+    const Bytes64 letters = reinterpret_cast<Bytes64>(moved < static_cast<signed char>(-128 + 26));
+    v -= letters & static_cast<char>(32);
+}
+
 // The lanes of v whose bit is set in keep, packed toward lane 0 (vpcompressb); the
 // lanes behind them are 0.
 [[TX_AVX512, gnu::always_inline]] inline Bytes64 compress64(const Bytes64& v, unsigned long long keep) {
@@ -32,6 +51,17 @@ typedef char Bytes64 __attribute__((vector_size(64)));
 // src[0..n) without the bytes c, as remove_bytes_ssse3 does, 64 bytes a step first.
 unsigned long remove_bytes_avx512(unsigned char* dst, const unsigned char* src, unsigned long n,
                                   unsigned long readable, unsigned char c, unsigned long& done);
+
+// replace_lines_avx2 for a search text of 1 to kShortReplaceMost bytes that cannot
+// overlap itself and a replacement no longer, without a branch on the bytes: every
+// start of the 64 from a step on found by a compare of a whole block for each byte of
+// the search text, the replacement put in lane by lane, the rest of each occurrence
+// taken out by the compress. It reads up to 64 bytes past n and writes up to 64 past
+// the result. Longer search texts cost more compares than the starts that the first
+// and the last byte leave to look at (measured: 8 bytes lose on short lines).
+constexpr unsigned kShortReplaceMost = 4;
+unsigned long replace_short_avx512(unsigned char* dst, const unsigned char* src, unsigned long n,
+                                   const RunReplace& job);
 
 // scan_run (sse2.h), 64 bytes a step with mask compares.
 unsigned long scan_run_avx512(const unsigned char* base, unsigned long start, unsigned long limit,

@@ -35,11 +35,16 @@ inline unsigned long scan_run_fast(const unsigned char* base, unsigned long star
     return scan_run(base, start, limit, end, pair, stop, max_len);
 }
 
-// replace_lines_avx2 where the processor has AVX2: true, with the result's length in
-// put, when it did the work.
+// replace_short_avx512 where it takes the job and the processor has AVX-512, else
+// replace_lines_avx2 where it has AVX2: true, with the result's length in put, when a
+// kernel did the work.
 inline bool replace_lines_fast(unsigned char* dst, const unsigned char* src, unsigned long n,
                                const RunReplace& job, unsigned long& put) {
 #if TX_VECTORS
+    if (job.k <= kShortReplaceMost && job.r <= job.k && !job.overlaps && cpu_has(kEveryInstructionSet)) {
+        put = replace_short_avx512(dst, src, n, job);
+        return true;
+    }
     if (cpu_has(kSsse3 | kAvx2)) {
         put = replace_lines_avx2(dst, src, n, job);
         return true;

@@ -36,7 +36,8 @@ struct RunReplace {
     unsigned k;
     const unsigned char* replace;
     unsigned r;
-    bool folded;  // found without regard to the case of the letters a to z
+    bool folded;    // found without regard to the case of the letters a to z
+    bool overlaps;  // two occurrences of the search text can overlap
     unsigned char line_stop;
     unsigned char end_length;
 };
