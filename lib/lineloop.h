@@ -168,9 +168,10 @@ const Text255* loop_next(LoopFiles& f, Text255& spare);
 void loop_companion_slowly(LoopFiles& f, unsigned i);
 
 // Reads each companion line: where it lies whole in the file's buffer it is shown
-// there, the rest through the reader.
-inline void loop_companions(LoopFiles& f) {
-    for (unsigned i = 0; i < f.n; ++i) {
+// there, the rest through the reader. MaxFiles: the most companion files there are.
+template <unsigned MaxFiles>
+[[gnu::always_inline]] inline void read_companions(LoopFiles& f) {
+    for (unsigned i = 0; i < MaxFiles && i < f.n; ++i) {
         LineReader& r = f.readers[i].reader;
         const LineFormat& format = line_format();
         unsigned long pos = r.pos;
@@ -190,6 +191,9 @@ inline void loop_companions(LoopFiles& f) {
         loop_companion_slowly(f, i);
     }
 }
+// read_companions through a call, for the lines the reader gives and for the plain
+// paths, where the call keeps the DOS images small.
+inline void loop_companions(LoopFiles& f) { read_companions<2>(f); }
 // Where the loop writes next in the output buffer and, in room, how many bytes it may
 // write there and still keep kLoopOutReserve behind them; writes the buffer out first
 // when it is too full, ending with code 4 when standard output failed.
@@ -222,7 +226,7 @@ concept TakesRuns = requires(Transform& t, const unsigned char* in, unsigned cha
 // the fill bytes, at most 255 characters before it, no Ctrl-Z): handed to transform
 // where it lies and its result and CR LF written at out + put; returns the offset
 // behind its line end, or start when it is left to the reader.
-template <class Transform>
+template <unsigned MaxFiles, class Transform>
 [[gnu::always_inline]] inline unsigned long loop_one_line(unsigned char* buf, unsigned long start,
                                                           unsigned long stop, unsigned long fill,
                                                           const LineFormat& format, LoopFiles& f,
@@ -234,7 +238,13 @@ template <class Transform>
     if (stop + (format.dos ? 1 : 0) >= fill || stop - start > kTextMax || buf[stop] != format.line_stop) {
         return start;
     }
-    if (f.n != 0) loop_companions(f);
+    if (f.n != 0) {
+        if constexpr (kVectors) {
+            read_companions<MaxFiles>(f);
+        } else {
+            loop_companions(f);
+        }
+    }
     buf[start - 1] = static_cast<unsigned char>(stop - start);
     const unsigned long w =
         transform(LineView{*reinterpret_cast<const Text255*>(buf + start - 1)}, f.lines, out + put);
@@ -247,7 +257,7 @@ template <class Transform>
 // The lines that lie whole in r's buffer, from r.pos on, each handed to transform
 // where it lies (or, with runs, taken a run at a time), their results written in
 // place; stops before the first line it leaves to the reader.
-template <class Transform>
+template <unsigned MaxFiles, class Transform>
 [[gnu::always_inline]] inline void loop_buffered_lines(LineReader& r, LoopFiles& f, Transform& transform,
                                                        [[maybe_unused]] unsigned runs) {
     unsigned long start = r.pos;
@@ -296,7 +306,7 @@ template <class Transform>
                 StopScan scan;
                 scan_start(scan, buf, start, format.line_stop, format.input_stop);
                 const unsigned long next =
-                    loop_one_line(buf, start, scan_next(scan, fill), fill, format, f, transform, out, put);
+                    loop_one_line<MaxFiles>(buf, start, scan_next(scan, fill), fill, format, f, transform, out, put);
                 if (next == start) break;
                 start = next;
             }
@@ -310,7 +320,7 @@ template <class Transform>
     for (;;) {
         make_room();
         const unsigned long next =
-            loop_one_line(buf, start, scan_next(scan, fill), fill, format, f, transform, out, put);
+            loop_one_line<MaxFiles>(buf, start, scan_next(scan, fill), fill, format, f, transform, out, put);
         if (next == start) break;
         start = next;
     }
@@ -330,7 +340,7 @@ void line_loop(const Companion* files, unsigned n, Transform&& transform) {
     unsigned runs = 0;
     if constexpr (TakesRuns<Transform>) runs = kRunsPayOff && n == 0 ? transform.runs() : 0;
     for (;;) {
-        loop_buffered_lines(r, f, transform, runs);
+        loop_buffered_lines<MaxFiles>(r, f, transform, runs);
         const Text255* line = loop_next(f, spare);
         if (line == nullptr) break;
         unsigned long room;

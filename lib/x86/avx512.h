@@ -28,10 +28,15 @@ typedef char Bytes64 __attribute__((vector_size(64)));
     return __builtin_ia32_cmpb512_mask(v, w, 0, ~0ull);
 }
 
-// v with the lanes whose bit is set in take replaced by those of w (vpblendmb).
+// v with the lanes whose bit is set in take replaced by those of w (vpblendmb); the
+// two compilers name the operation differently.
 [[TX_AVX512, gnu::always_inline]] inline Bytes64 blend64(const Bytes64& v, const Bytes64& w,
                                                          unsigned long long take) {
+#if defined(__clang__)
+    return __builtin_ia32_selectb_512(take, w, v);
+#else
     return __builtin_ia32_blendmb_512_mask(v, w, take);
+#endif
 }
 
 // fold16 for 64 lanes.
