@@ -132,7 +132,9 @@ struct Keep {
 
     unsigned operator()(LineView line, const CompanionLines& companion, unsigned char* dst) const {
         if (!p.is_file) return keep_part(dst, line.text, literal, p);
-        return keep_part(dst, line.text, p.ignore_case ? upper_text(companion[0]) : companion[0], p);
+        // The companion line where it lies; a copy only where it is upper-cased.
+        if (!p.ignore_case) return keep_part(dst, line.text, companion[0], p);
+        return keep_part(dst, line.text, upper_text(companion[0]), p);
     }
 
     // A literal that holds no byte of a line end never meets a line end inside an
