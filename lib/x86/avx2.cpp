@@ -146,21 +146,6 @@ template <unsigned K>
     return n;
 }
 
-// Whether the k bytes at p are those of sought (folded: with the letters of p made
-// upper case), 16 a step; reads up to 15 bytes past both.
-template <bool Folded>
-[[gnu::always_inline]] inline bool same_bytes(const unsigned char* p, const unsigned char* sought,
-                                              unsigned k) {
-    for (unsigned j = 0; j < k; j += 16) {
-        Bytes16 v = load16(p + j);
-        if (Folded) v = fold16(v);
-        unsigned differ = lane_mask16(v != load16(sought + j));
-        if (k - j < 16) differ &= (1u << (k - j)) - 1;
-        if (differ != 0) return false;
-    }
-    return true;
-}
-
 // replace_lines_avx2, searching folded (Folded) and cutting lines (Cuts) or not.
 template <bool Folded, bool Cuts>
 [[gnu::target("avx2")]] unsigned long replace_lines32(unsigned char* dst, const unsigned char* src,

@@ -72,6 +72,23 @@ typedef signed char Signed16 __attribute__((vector_size(16)));
 }
 #endif
 
+#if TX_VECTORS
+// Whether the k bytes at p are those of sought (folded: with the letters of p made
+// upper case), 16 a step; reads up to 15 bytes past both.
+template <bool Folded>
+[[gnu::always_inline]] inline bool same_bytes(const unsigned char* p, const unsigned char* sought,
+                                              unsigned k) {
+    for (unsigned j = 0; j < k; j += 16) {
+        Bytes16 v = load16(p + j);
+        if (Folded) v = fold16(v);
+        unsigned differ = lane_mask16(v != load16(sought + j));
+        if (k - j < 16) differ &= (1u << (k - j)) - 1;
+        if (differ != 0) return false;
+    }
+    return true;
+}
+#endif
+
 // Bit i set where p[i] is a or b, for the sixteen bytes at p.
 inline unsigned match_mask16(const unsigned char* p, unsigned char a, unsigned char b) {
 #if TX_VECTORS
