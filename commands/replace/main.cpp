@@ -68,10 +68,9 @@ struct Swap {
     // Two literal texts, a search text that holds no byte of a line end: an occurrence
     // never passes a line end (folding makes none), so a run of whole lines is
     // replaced as each of its lines is, and runs are taken at once. A longer
-    // replacement (its lines then cut at 255 characters) and IGNORECASE are taken in
-    // runs only where vectors search them; without, a replacement no longer and
-    // IGNORECASE where that pays (kFoldedRunsPayOff). Where the replacement has the
-    // search text's length (1 to 16 bytes) and occurrences cannot overlap, each is
+    // replacement (its lines then cut at 255 characters) is taken in runs only where
+    // vectors search them. Without vectors, where the replacement has the search
+    // text's length (1 to 16 bytes) and occurrences cannot overlap, each is
     // overwritten where it stands.
     unsigned runs() const {
         const Text255& s = p.search_text;
@@ -80,7 +79,7 @@ struct Swap {
             if (is_line_end_byte(s.ch[i])) return 0;
         }
         if (kVectors) return run_growth(s, p.replace_text);
-        if (p.replace_text.len > s.len || (p.ignore_case && !kFoldedRunsPayOff)) return 0;
+        if (p.replace_text.len > s.len) return 0;
         return 1;
     }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {

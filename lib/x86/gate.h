@@ -22,10 +22,6 @@ constexpr bool kVectors = TX_VECTORS;
 // is found 64 bytes a step; without them it is a second pass over the bytes, but one
 // that passes most bytes with a compare each, and it saves the work of each line.
 constexpr bool kRunsPayOff = true;
-// Whether runs pay where a search ignores case: without vectors a run is searched with
-// each start compared folded where it stands; with them, each line folded by a kernel
-// and searched by another costs less.
-constexpr bool kFoldedRunsPayOff = !TX_VECTORS;
 
 // Instruction sets beyond SSE2, one bit each.
 constexpr unsigned kSsse3 = 1;   // the byte shuffle
