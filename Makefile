@@ -28,7 +28,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 unexport TX_TEXT
 FUZZ_SECONDS ?= 180
 FUZZ_JOBS ?= 2
-FUZZERS = numbers params escapes lines strings envblock
+# The harnesses, as fuzz/CMakeLists.txt names them.
+FUZZERS = $(shell sed -n 's/^set(TX_FUZZERS \(.*\))$$/\1/p' fuzz/CMakeLists.txt)
 
 # A tool a target needs: its Debian package installed when root, else named.
 TX_NEED = tx_root=$(CURDIR) && . "$$tx_root/scripts/common.sh" && tx_need

@@ -32,7 +32,7 @@ for program in $(tx_programs); do
     # Static: no program interpreter, so nothing beyond the kernel is needed.
     if readelf -l "$bin/$program" | grep -q INTERP; then fail "$program is linked dynamically"; fi
     [ -f "$man1/$program.1.gz" ] || fail "no manual page $program.1.gz"
-    cmp -s "$root/usr/share/bash-completion/completions/$program" "$tx_root/packaging/completion.bash" ||
+    cmp -s "$root/usr/share/bash-completion/completions/$program" "$build/completion.bash" ||
         fail "no bash completion for $program"
 done
 [ -f "$bin/txassign.sh" ] || fail "no txassign.sh"
