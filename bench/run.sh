@@ -27,41 +27,11 @@ trap 'rm -rf "$WORK"' EXIT
 # The commands run in the scratch directory: nothing they might write lands elsewhere.
 cd "$WORK"
 
-# Inputs, made the same way on every run: a pseudo-random generator with a fixed seed.
-# The short lines draw from 70 printable characters and the pair "ab" (four draws in
-# 74), so that "a" is about 6% of their bytes and "ab" comes about three times a line;
-# one draw in 1000 is "#", the rare character. Every tenth 250-character line holds
-# one "#"; there "a" is about 6% of the bytes and "ab" comes 14 times a line.
+# The inputs (bench/corpus.awk): LINES short lines and an eighth as many of 250
+# characters.
 echo "bench: generating inputs in $WORK" >&2
-awk -v n="$LINES" 'BEGIN {
-    s = 12345
-    chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:-_/"
-    m = length(chars)
-    for (i = 0; i < n; i++) {
-        s = (s * 1103515245 + 12345) % 2147483648; len = 20 + s % 61
-        line = ""
-        while (length(line) < len) {
-            s = (s * 1103515245 + 12345) % 2147483648
-            r = int(s / 65536) % 74000
-            if (r < 74) line = line "#"
-            else if (r % 74 < m) line = line substr(chars, 1 + r % 74, 1)
-            else line = line "ab"
-        }
-        line = substr(line, 1, len)
-        # every line holds the separator of the keep test
-        s = (s * 1103515245 + 12345) % 2147483648; k = 1 + s % (len - 1)
-        printf "%s=%s\r\n", substr(line, 1, k), substr(line, k + 1)
-    }
-}' > "$WORK/lines.txt"
-awk -v n=$((LINES / 8)) 'BEGIN {
-    for (i = 0; i < n; i++) {
-        line = sprintf("%08d", i)
-        while (length(line) < 250) line = line " field=" i % 97 " abcdefgh"
-        line = substr(line, 1, 250)
-        if (i % 10 == 0) line = substr(line, 1, 99) "#" substr(line, 101)
-        printf "%s\r\n", line
-    }
-}' > "$WORK/wide.txt"
+awk -v kind=lines -v lines="$LINES" -f "$HERE/corpus.awk" > "$WORK/lines.txt"
+awk -v kind=wide -v lines=$((LINES / 8)) -f "$HERE/corpus.awk" > "$WORK/wide.txt"
 printf 'alpha=beta\r\n' > "$WORK/one.txt"
 # The companion files, a line for each input line.
 for input in lines wide; do

@@ -19,41 +19,10 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cp "$DOS"/TX*.EXE "$TOOLS/FLOOR.EXE" "$TOOLS/TIMER.EXE" "$WORK"/
 
-# The inputs, made the same way on every run: 1 MiB of short lines (20 to 80
-# characters and "=", drawn as bench/run.sh draws them: "a" about 6% of the bytes,
-# "ab" about three times a line, "#" one draw in 1000) and 1 MiB of 250-character
-# lines (every tenth with one "#").
-awk -v budget=1048576 'BEGIN {
-    s = 12345
-    chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:-_/"
-    m = length(chars)
-    for (total = 0; ; ) {
-        s = (s * 1103515245 + 12345) % 2147483648; len = 20 + s % 61
-        line = ""
-        while (length(line) < len) {
-            s = (s * 1103515245 + 12345) % 2147483648
-            r = int(s / 65536) % 74000
-            if (r < 74) line = line "#"
-            else if (r % 74 < m) line = line substr(chars, 1 + r % 74, 1)
-            else line = line "ab"
-        }
-        line = substr(line, 1, len)
-        s = (s * 1103515245 + 12345) % 2147483648; k = 1 + s % (len - 1)
-        out = substr(line, 1, k) "=" substr(line, k + 1)
-        if (total + length(out) + 2 > budget) break
-        printf "%s\r\n", out
-        total += length(out) + 2
-    }
-}' > "$WORK/LINES.TXT"
-awk -v budget=1048576 'BEGIN {
-    for (i = 0; (i + 1) * 252 <= budget; i++) {
-        line = sprintf("%08d", i)
-        while (length(line) < 250) line = line " field=" i % 97 " abcdefgh"
-        line = substr(line, 1, 250)
-        if (i % 10 == 0) line = substr(line, 1, 99) "#" substr(line, 101)
-        printf "%s\r\n", line
-    }
-}' > "$WORK/WIDE.TXT"
+# The inputs (bench/corpus.awk, as bench/run.sh makes them): 1 MiB of short lines and
+# 1 MiB of 250-character lines.
+awk -v kind=lines -v budget=1048576 -f "$TOP/bench/corpus.awk" > "$WORK/LINES.TXT"
+awk -v kind=wide -v budget=1048576 -f "$TOP/bench/corpus.awk" > "$WORK/WIDE.TXT"
 printf 'alpha=beta\r\n' > "$WORK/ONE.TXT"
 
 # job | program | its command tail. The first job of each program is its start-up row.
