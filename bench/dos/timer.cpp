@@ -11,23 +11,11 @@
 // Under DOSBox with fixed cycles the emulated time is the count of instructions run.
 // Part of the DOS benchmark (bench/dos/run.sh); not part of the suite.
 
-extern "C" unsigned char __psp[256];
+#include "tests/dos/dos.h"
+
 extern "C" int dos_exec(const char* path, const void* parameter_block);
 
 namespace {
-
-struct Regs {
-    unsigned short ax, bx, cx, dx;
-};
-
-bool dos_call(Regs& r) {
-    bool failed;
-    asm volatile("int $0x21"
-                 : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "=@ccc"(failed)
-                 :
-                 : "memory", "cc", "si", "di");
-    return !failed;
-}
 
 unsigned short offset_of(const void* p) {
     return static_cast<unsigned short>(reinterpret_cast<unsigned long>(p));
@@ -103,18 +91,13 @@ void put_number(unsigned long v) {
 
 void append_record() {
     static const char kFile[] = "TIMES.TXT";
-    Regs open{0x3D01, 0, 0, offset_of(kFile)};
-    if (!dos_call(open)) {
-        open = {0x3C00, 0, 0, offset_of(kFile)};
-        if (!dos_call(open)) return;
-    }
-    const unsigned short h = open.ax;
-    Regs end{0x4202, h, 0, 0};
-    dos_call(end);
-    Regs write{0x4000, h, static_cast<unsigned short>(g_line_len), offset_of(g_line)};
-    dos_call(write);
-    Regs shut{0x3E00, h, 0, 0};
-    dos_call(shut);
+    long h = dos::open(kFile, 1);
+    if (h < 0) h = dos::create(kFile);
+    if (h < 0) return;
+    const unsigned short handle = static_cast<unsigned short>(h);
+    dos::call(0x4202, handle, 0, nullptr);  // to the end
+    dos::write(handle, g_line, g_line_len);
+    dos::close(handle);
 }
 
 bool is_blank(unsigned char c) {
@@ -169,8 +152,7 @@ extern "C" int main() {
     unsigned long total = 0;
     int failed = 0;
     for (unsigned long r = 0; r < runs && failed == 0; ++r) {
-        Regs rewind{0x4200, 0, 0, 0};
-        dos_call(rewind);
+        dos::call(0x4200, 0, 0, nullptr);  // standard input to its start
         const Instant start = now();
         failed = dos_exec(g_path, &block);
         const Instant end = now();
@@ -188,9 +170,7 @@ extern "C" int main() {
         put_text("X", 1);
         put_number(static_cast<unsigned long>(failed));
     } else {
-        Regs code{0x4D00, 0, 0, 0};
-        dos_call(code);
-        put_number(code.ax & 0xFF);
+        put_number(static_cast<unsigned long>(dos::child_code() & 0xFF));
     }
     put_text("\r\n", 2);
     append_record();
