@@ -158,7 +158,7 @@ void check_runs(const std::string& a, const std::string& b, unsigned pos, unsign
     const size_t room = run.size() * run_growth(s, r) + 64;
     std::unique_ptr<unsigned char[]> out(new unsigned char[room]);
     allow_instruction_set_choice(count);
-    const unsigned long n = replace_lines_bytes(out.get(), src.get(), run.size(), s, r, folded, '\r', 2);
+    const unsigned long n = replace_lines_bytes(out.get(), src.get(), run.size(), s, r, folded, overlaps_itself(s), '\r', 2);
     expect_equal(std::string(reinterpret_cast<char*>(out.get()), n), replaced, "replace_lines_bytes", input);
     if (keeps_lines_fast()) {
         const unsigned long m = keep_lines_fast(

@@ -465,12 +465,7 @@ unsigned long replace_shorter_bytes(unsigned char* dst, const unsigned char* src
                                     const Text255& sought, const Text255& replace) {
     const unsigned k = sought.len, r = replace.len;
     unsigned long put = 0;
-    if (replace_lines_fast(dst, src, n,
-                           RunReplace{sought.ch, k, replace.ch, r, false, overlaps_itself(sought), 0, 0},
-                           put)) {
-        return put;
-    }
-    // The plain way: the bytes up to each next first byte copied whole.
+    // The bytes up to each next first byte copied whole.
     const unsigned long starts = k <= n ? n - k + 1 : 0;
     unsigned long i = 0;
     while (i < starts) {
@@ -493,9 +488,8 @@ unsigned long replace_shorter_bytes(unsigned char* dst, const unsigned char* src
 
 unsigned long replace_lines_bytes(unsigned char* dst, const unsigned char* src, unsigned long n,
                                   const Text255& sought, const Text255& replace, bool folded,
-                                  unsigned char line_stop, unsigned char end_length) {
+                                  bool overlaps, unsigned char line_stop, unsigned char end_length) {
     unsigned long put = 0;
-    const bool overlaps = overlaps_itself(sought);
     // Two texts of one length that cannot overlap: each occurrence overwritten where it
     // is.
     if (!folded && !overlaps && replace.len == sought.len && sought.len <= 16 &&

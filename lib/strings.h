@@ -234,19 +234,20 @@ unsigned long replace_folded_bytes(unsigned char* dst, const unsigned char* src,
 // The n bytes at src (of any number) with every occurrence of sought (1 byte or more)
 // replaced by replace, which is no longer, left to right and resuming behind each, as
 // replace_into does in a line, written to dst; returns how many. dst has room for n
-// bytes and 64 behind them, and 64 bytes past n may be read.
+// bytes. The plain search: where vectors search, replace_lines_bytes does this.
 unsigned long replace_shorter_bytes(unsigned char* dst, const unsigned char* src, unsigned long n,
                                     const Text255& sought, const Text255& replace);
 // The n bytes at src, whole lines each ended by line_stop and the rest of a line end
 // of end_length bytes in all (CR LF: 2, LF: 1), with every occurrence of sought (1
 // byte or more, none of a line end) in each line replaced by replace, of any length,
 // as replace_into does line by line (folded: as replace_folded_into does, for an
-// upper-cased sought); each line's result is cut at 255 characters. Written to dst,
-// which has room for n * run_growth(sought, replace) bytes and 64 behind them; 64
-// bytes past n may be read. Returns how many bytes it wrote.
+// upper-cased sought); each line's result is cut at 255 characters. overlaps is
+// overlaps_itself(sought), which the caller works out once. Written to dst, which has
+// room for n * run_growth(sought, replace) bytes and 64 behind them; 64 bytes past n
+// may be read. Returns how many bytes it wrote.
 unsigned long replace_lines_bytes(unsigned char* dst, const unsigned char* src, unsigned long n,
                                   const Text255& sought, const Text255& replace, bool folded,
-                                  unsigned char line_stop, unsigned char end_length);
+                                  bool overlaps, unsigned char line_stop, unsigned char end_length);
 // The most bytes of result that replace_lines_bytes writes for each byte of input:
 // a line of m bytes and its line end grow to at most m * r / k and the line end.
 inline unsigned run_growth(const Text255& sought, const Text255& replace) {

@@ -54,6 +54,7 @@ ReplaceParams parse_replace_params() {
 struct Swap {
     const ReplaceParams& p;
     Text255 folded_search;  // the literal search text upper-cased, with IGNORECASE
+    bool overlaps;          // two occurrences of the literal searched for can overlap
     bool overwrites;        // runs overwrite each occurrence where it stands
 
     unsigned operator()(LineView line, const CompanionLines& companion, unsigned char* dst) const {
@@ -86,7 +87,8 @@ struct Swap {
         if constexpr (kVectors) {
             const LineFormat& format = line_format();
             return replace_lines_bytes(out, in, n, p.ignore_case ? folded_search : p.search_text,
-                                       p.replace_text, p.ignore_case, format.line_stop, format.end_length);
+                                       p.replace_text, p.ignore_case, overlaps, format.line_stop,
+                                       format.end_length);
         }
         if (p.ignore_case) return replace_folded_bytes(out, in, n, folded_search, p.replace_text);
         if (overwrites) {
@@ -109,7 +111,10 @@ int main(int argc, char** argv) {
     if (params.search_is_file) files[n++] = {params.search_text, kFile1Error};
     if (params.replace_is_file) files[n++] = {params.replace_text, kFile2Error};
     const Text255& s = params.search_text;
+    const Text255 folded = upper_text(s);
+    // Asked only by the runs that vectors search.
+    const bool overlaps = kVectors && overlaps_itself(params.ignore_case ? folded : s);
     const bool overwrites = s.len <= 16 && params.replace_text.len == s.len && !overlaps_itself(s);
-    line_loop<2>(files, n, Swap{params, upper_text(s), overwrites});
+    line_loop<2>(files, n, Swap{params, folded, overlaps, overwrites});
     finish_program();
 }

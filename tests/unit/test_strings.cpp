@@ -370,7 +370,7 @@ TEST_P(StringKernels, ReplaceInRunsOfWholeLines) {
         std::vector<unsigned char> dst(room + 32, 0xEE);
         const unsigned long got =
             replace_lines_bytes(dst.data(), reinterpret_cast<const unsigned char*>(src.data()), run.size(),
-                                s, p, folded, dos ? '\r' : '\n', dos ? 2 : 1);
+                                s, p, folded, overlaps_itself(s), dos ? '\r' : '\n', dos ? 2 : 1);
         ASSERT_EQ(std::string(reinterpret_cast<const char*>(dst.data()), got), want)
             << round << " " << sought << " " << replace;
         for (size_t i = room; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0xEE) << "written at " << i;
