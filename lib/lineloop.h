@@ -30,6 +30,13 @@ constexpr unsigned char kCtrlZ = 26;
 // text). A rule that never removes or matches such a byte cannot change where lines
 // end (see line_loop's runs).
 inline bool is_line_end_byte(unsigned char c) { return c == kLf || (line_format().dos && c == kCr); }
+// True for a text that holds such a byte: an occurrence of it could pass a line end.
+inline bool holds_line_end_byte(const Text255& t) {
+    for (unsigned i = 0; i < t.len; ++i) {
+        if (is_line_end_byte(t.ch[i])) return true;
+    }
+    return false;
+}
 
 struct LineReader {
     plat::Handle handle;

@@ -141,12 +141,8 @@ struct Keep {
     // occurrence: where vectors search it, from the left or for the last occurrence
     // (FROM -1), a run of whole lines has each line's part found a block at a time.
     unsigned runs() const {
-        if (p.is_file || (!p.from_left && p.start_pos != 1) || literal.len == 0 || !keeps_lines_fast())
-            return 0;
-        for (unsigned i = 0; i < literal.len; ++i) {
-            if (is_line_end_byte(literal.ch[i])) return 0;
-        }
-        return 1;
+        if (p.is_file || (!p.from_left && p.start_pos != 1) || literal.len == 0) return 0;
+        return keeps_lines_fast() && !holds_line_end_byte(literal) ? 1 : 0;
     }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
         const LineFormat& format = line_format();

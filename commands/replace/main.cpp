@@ -75,10 +75,7 @@ struct Swap {
     // overwritten where it stands.
     unsigned runs() const {
         const Text255& s = p.search_text;
-        if (p.search_is_file || p.replace_is_file || s.len == 0) return 0;
-        for (unsigned i = 0; i < s.len; ++i) {
-            if (is_line_end_byte(s.ch[i])) return 0;
-        }
+        if (p.search_is_file || p.replace_is_file || s.len == 0 || holds_line_end_byte(s)) return 0;
         if (kVectors) return run_growth(s, p.replace_text);
         if (p.replace_text.len > s.len) return 0;
         return 1;
