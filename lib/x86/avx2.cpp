@@ -165,20 +165,24 @@ template <bool Folded, bool Cuts>
     for (unsigned long i = 0; i < n; i += 32) {
         Bytes32 a;
         load32(a, src + i);
-        unsigned starts = 0;
-        if (i + k <= n) {
-            Bytes32 b, fa = a;
-            load32(b, src + i + k - 1);
-            if (Folded) fold32(fa), fold32(b);
-            starts = lane_mask32((fa == first) & (b == last));
-        }
         unsigned ends = 0;  // line stops, where lines are cut
         if (Cuts) {
             ends = lane_mask32(a == stop);
             if (n - i < 32) ends &= (1u << (n - i)) - 1;
         }
+        // No start is looked for in the rest of a line whose result is full.
+        unsigned starts = 0;
+        if (i + k <= n && (!Cuts || !full || ends != 0)) {
+            Bytes32 b, fa = a;
+            load32(b, src + i + k - 1);
+            if (Folded) fold32(fa), fold32(b);
+            starts = lane_mask32((fa == first) & (b == last));
+        }
         unsigned events = starts | ends;
         while (events != 0) {
+            // A full line's starts are passed over up to its stop.
+            if (Cuts && full) events &= ~(((events & ends) & (0u - (events & ends))) - 1);
+            if (events == 0) break;
             const unsigned bit = static_cast<unsigned>(__builtin_ctz(events));
             events &= events - 1;
             const unsigned long at = i + bit;
