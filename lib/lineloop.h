@@ -142,8 +142,12 @@ struct Companion {
 //         ends included, byte for byte as line by line, to out and returns how many
 //         (at most n times runs()). 64 bytes past in + n may be read, and 64 past the
 //         room of n times runs() at out written.
-// Runs are taken only without companion files, and where they pay (kRunsPayOff,
-// x86/gate.h).
+// Runs are taken only without companion files, where they pay (kRunsPayOff,
+// x86/gate.h), and for a growth of at most kRunGrowthMost: each run must leave room
+// for its worst growth, so a larger one makes runs of a few lines, which cost more
+// than the lines one at a time on 250-character lines (measured with TxSwap of "a" by
+// 32 to 255 bytes: at 32 a draw there, beyond it a loss).
+constexpr unsigned kRunGrowthMost = 32;
 
 // The least room the output buffer keeps behind what the loop may write in place: a
 // line's result room and its CR LF, and what a run's kernel may write past its end.
@@ -346,6 +350,7 @@ void line_loop(const Companion* files, unsigned n, Transform&& transform) {
     LineReader& r = stdin_reader();
     unsigned runs = 0;
     if constexpr (TakesRuns<Transform>) runs = kRunsPayOff && n == 0 ? transform.runs() : 0;
+    if (runs > kRunGrowthMost) runs = 0;
     for (;;) {
         loop_buffered_lines<MaxFiles>(r, f, transform, runs);
         const Text255* line = loop_next(f, spare);
