@@ -46,13 +46,6 @@ std::string reference_decode(const std::string& t) {
     return r.substr(0, kTextMax);
 }
 
-std::string reference_upper(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -81,13 +81,6 @@ unsigned reference_keyword(const std::vector<std::string>& table, const std::str
     return 0;
 }
 
-std::string upper(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
-    return s;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -126,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // and the chosen entries are withdrawn.
     KeywordTable table{{"/?"}, 1};
     std::vector<std::string> model = {"/?"};
-    const std::string first = params.empty() ? "" : upper(params[0].text);
+    const std::string first = params.empty() ? "" : reference_upper(params[0].text);
     for (unsigned k = 0; k < 15 && table.count < kMaxKeywords - 1; ++k) {
         if ((choice >> k & 1) == 0) continue;
         table.entry[table.count++] = kWords[k];

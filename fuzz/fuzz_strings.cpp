@@ -92,11 +92,6 @@ std::unique_ptr<unsigned char[]> exact(const std::string& s) {
     return p;
 }
 
-std::string upper(std::string t) {
-    for (char& x : t) x = x >= 'a' && x <= 'z' ? static_cast<char>(x - 32) : x;
-    return t;
-}
-
 // Whole lines of a run, each ended by CR LF, made of bytes: a CR in them ends a line,
 // and each line is cut to 255 characters.
 std::string run_of_lines(const std::string& bytes, std::string* model_lines) {
@@ -127,14 +122,14 @@ void check_runs(const std::string& a, const std::string& b, unsigned pos, unsign
         if (x != '\r' && x != '\n') clean += x;
     }
     if (clean.empty()) return;
-    if (folded) clean = upper(clean);
+    if (folded) clean = reference_upper(clean);
     std::string replaced, kept;
     const unsigned start_pos = last ? 1 : 1 + width % 20;
     for (size_t at = 0; at < lines.size();) {
         const size_t stop = lines.find('\r', at);
         const std::string line = lines.substr(at, stop - at);
         at = stop + 1;
-        const std::string scan = folded ? upper(line) : line;
+        const std::string scan = folded ? reference_upper(line) : line;
         std::string out;
         size_t rest = 0;
         for (size_t p = scan.find(clean); p != std::string::npos; p = scan.find(clean, rest)) {

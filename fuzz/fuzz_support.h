@@ -38,6 +38,14 @@ inline void allow_instruction_set_choice(unsigned k) {
     allow_instruction_sets(kSets[k % 4]);
 }
 
+// s with the letters a to z made upper case, and every other byte as it is.
+inline std::string reference_upper(std::string s) {
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return s;
+}
+
 inline Text255 T(const std::string& s) {
     return text_from_bytes(reinterpret_cast<const unsigned char*>(s.data()), s.size());
 }

@@ -285,6 +285,11 @@ void check_table(const std::vector<Case>& all) {
     }
 }
 
+std::string upper_ascii(std::string s) {
+    for (char& c : s) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    return s;
+}
+
 std::string crlf(const std::string& line) {
     return line + "\r\n";
 }

@@ -110,6 +110,7 @@ MixedLines mixed_lines(const std::function<char(int, int)>& byte,
 
 // Helpers for expected texts.
 std::string crlf(const std::string& line);             // line + CR LF
+std::string upper_ascii(std::string s);                // a to z made upper case
 std::string fill(const std::string& s, size_t width);  // s filled with blanks
 std::string banner_of(const std::string& program);     // the banner line text of a program
 // The syntax display a command writes before the help program's description.

@@ -60,10 +60,6 @@ TEST(Retain, EveryFormInLargeInput) {
     // AFTER and BEFORE a text of several characters, with INCLUDED, FROM (the last
     // occurrence with FROM -1) and IGNORECASE, in DOS and in Unix text, among lines of every kind: the part kept
     // around the first occurrence at or after the start position, or an empty line.
-    auto upper = [](std::string t) {
-        for (char& c : t) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-        return t;
-    };
     auto byte = [](int i, int k) { return "aB=xAb=.b"[(i * 3 + k * (i % 5)) % 9]; };
     struct Form {
         const char* name;
@@ -85,7 +81,7 @@ TEST(Retain, EveryFormInLargeInput) {
         auto keep = [&](const std::string& line) {
             const std::string sought = std::string(f.tail).substr(f.tail[0] == 'A' ? 7 : 8);
             const std::string text = sought.substr(0, sought.find('"'));
-            const std::string scan = f.folded ? upper(line) : line;
+            const std::string scan = f.folded ? upper_ascii(line) : line;
             const size_t at = f.from == 0 ? scan.rfind(text)  // FROM -1: the last
                               : f.from > line.size() ? std::string::npos
                                                      : scan.find(text, f.from - 1);

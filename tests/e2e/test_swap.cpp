@@ -132,9 +132,7 @@ TEST(Swap, LongerAndIgnoreCaseInLargeInput) {
     // the rest of the line keeps its own. In DOS and in Unix text, among lines of every
     // kind.
     auto swapped = [](std::string line, bool folded) {
-        std::string upper = line;
-        for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-        const std::string& scan = folded ? upper : line;
+        const std::string scan = folded ? upper_ascii(line) : line;
         std::string out;
         size_t rest = 0;
         for (size_t at = scan.find("AB"); at != std::string::npos; at = scan.find("AB", rest)) {

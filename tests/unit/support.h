@@ -12,6 +12,12 @@ inline Text255 T(const std::string& s) {
     return text_from_bytes(reinterpret_cast<const unsigned char*>(s.data()), s.size());
 }
 
+// s with the letters a to z made upper case, and every other byte as it is.
+inline std::string upper_ascii(std::string s) {
+    for (char& c : s) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    return s;
+}
+
 inline std::string S(const Text255& t) { return std::string(reinterpret_cast<const char*>(t.ch), t.len); }
 
 // The instruction sets the kernels are run with: none (the plain code), SSSE3, AVX2

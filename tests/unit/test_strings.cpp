@@ -332,10 +332,6 @@ TEST_P(StringKernels, RunsOfBytes) {
 // would make matches and line ends there, and nothing written past the room.
 TEST_P(StringKernels, ReplaceInRunsOfWholeLines) {
     std::mt19937 random(31);
-    auto upper = [](std::string t) {
-        for (char& c : t) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-        return t;
-    };
     for (int round = 0; round < 2000; ++round) {
         const bool dos = round % 2 == 0, folded = round % 3 == 0;
         const std::string end = dos ? "\r\n" : "\n";
@@ -343,7 +339,7 @@ TEST_P(StringKernels, ReplaceInRunsOfWholeLines) {
         // and now and then one longer than the 16 bytes of a compare step.
         std::string sought(1 + (round % 10 == 0 ? 16 + random() % 25 : random() % 4), 'a');
         for (char& c : sought) c = "abAB-\xff"[random() % (folded ? 5 : 6)];
-        if (folded) sought = upper(sought);
+        if (folded) sought = upper_ascii(sought);
         const size_t r = round % 7 == 0 ? 255 : random() % 24;
         std::string replace(r, 'R');
         for (char& c : replace) c = "xyzXYZ\r\n"[random() % 8];
@@ -355,7 +351,7 @@ TEST_P(StringKernels, ReplaceInRunsOfWholeLines) {
             for (char& c : line) c = "abAB-\xff"[random() % 6];
             if (dos && random() % 4 == 0 && len > 0) line[random() % len] = '\n';
             run += line + end;
-            const std::string scan = folded ? upper(line) : line;
+            const std::string scan = folded ? upper_ascii(line) : line;
             std::string out;
             size_t rest = 0;
             for (size_t at = scan.find(sought); at != std::string::npos; at = scan.find(sought, rest)) {
@@ -383,10 +379,6 @@ TEST_P(StringKernels, ReplaceInRunsOfWholeLines) {
 TEST_P(StringKernels, KeepInRunsOfWholeLines) {
     if (!keeps_lines_fast()) GTEST_SKIP() << "no kernel with these instruction sets";
     std::mt19937 random(37);
-    auto upper = [](std::string t) {
-        for (char& c : t) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-        return t;
-    };
     for (int round = 0; round < 3000; ++round) {
         const bool dos = round % 2 == 0, folded = round % 3 == 0, after = round % 5 < 3;
         const bool included = round % 7 < 3;
@@ -395,7 +387,7 @@ TEST_P(StringKernels, KeepInRunsOfWholeLines) {
         const std::string end = dos ? "\r\n" : "\n";
         std::string sought(1 + (round % 10 == 0 ? 16 + random() % 25 : random() % 3), 'a');
         for (char& c : sought) c = "abAB-"[random() % 5];
-        if (folded) sought = upper(sought);
+        if (folded) sought = upper_ascii(sought);
         std::string run, want;
         const int lines = 1 + static_cast<int>(random() % 40);
         for (int i = 0; i < lines; ++i) {
@@ -404,7 +396,7 @@ TEST_P(StringKernels, KeepInRunsOfWholeLines) {
             for (char& c : line) c = "abAB-\xff"[random() % 6];
             if (dos && random() % 4 == 0 && len > 0) line[random() % len] = '\n';
             run += line + end;
-            const std::string scan = folded ? upper(line) : line;
+            const std::string scan = folded ? upper_ascii(line) : line;
             const size_t at = last ? scan.rfind(sought)
                               : start_pos > line.size() ? std::string::npos
                                                         : scan.find(sought, start_pos - 1);
