@@ -8,10 +8,11 @@
 // the failing read is the companion's; bit 5: one byte a read; bit 6: a companion
 // file; bit 7: without a failing read or a companion file, the lines go through the
 // line loop instead: as they are, without the first byte of the bytes as TxWipe ALL
-// takes them, or with their first two replaced as TxSwap does, by two bytes or by the
-// first of them, the last three in runs of whole lines where they qualify), the chunk sizes, the failing read's number,
-// where the companion's bytes start, then the bytes. Every other length of input is
-// read as Unix text: LF ends a line, CR and Ctrl-Z are ordinary.
+// takes them, or with their first two replaced as TxSwap does, by two bytes, by the
+// first of them or by a longer text made of them, the last three in runs of whole
+// lines where they qualify), the chunk sizes, the failing read's number, where the
+// companion's bytes start, then the bytes. Every other length of input is read as
+// Unix text: LF ends a line, CR and Ctrl-Z are ordinary.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -106,24 +107,29 @@ struct Without {
     unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
         return remove_char_into(dst, line.text, c);
     }
-    bool runs() const { return !is_line_end_byte(c); }
+    unsigned runs() const { return is_line_end_byte(c) ? 0 : 1; }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
         return remove_char_bytes(out, in, n, n + 64, c);
     }
 };
 
-struct Shortened {
+struct Replaced {
     Text255 sought, put;
     unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
         return replace_into(dst, line.text, line.text, sought, put);
     }
-    bool runs() const {
-        for (unsigned i = 0; i < sought.len; ++i) {
-            if (is_line_end_byte(sought.ch[i])) return false;
-        }
-        return sought.len > 0;
+    // As TxSwap takes its runs: a longer replacement only where vectors search.
+    unsigned runs() const {
+        if (sought.len == 0 || holds_line_end_byte(sought)) return 0;
+        if (kVectors) return run_growth(sought, put);
+        return put.len <= sought.len ? 1 : 0;
     }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
+        if constexpr (kVectors) {
+            const LineFormat& format = line_format();
+            return replace_lines_bytes(out, in, n, sought, put, false, overlaps_itself(sought),
+                                       format.line_stop, format.end_length);
+        }
         return replace_shorter_bytes(out, in, n, sought, put);
     }
 };
@@ -133,11 +139,10 @@ struct Overwritten {
     unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
         return replace_into(dst, line.text, line.text, sought, put);
     }
-    bool runs() const {
-        for (unsigned i = 0; i < sought.len; ++i) {
-            if (is_line_end_byte(sought.ch[i])) return false;
-        }
-        return sought.len > 0 && sought.len <= 16 && !overlaps_itself(sought);
+    unsigned runs() const {
+        return sought.len > 0 && sought.len <= 16 && !holds_line_end_byte(sought) && !overlaps_itself(sought)
+                   ? 1
+                   : 0;
     }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
         overwrite_bytes(out, in, n, sought, put);
@@ -200,8 +205,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const unsigned mode = static_cast<unsigned>(size / 3 % 4);
         const unsigned char cut = bytes.empty() ? 'a' : static_cast<unsigned char>(bytes[0]);
         const std::string sought = bytes.substr(0, 2);
+        // Mode 3 replaces by a shorter text, or (every other size) by a longer one,
+        // which grows lines past 255 characters where the search text is frequent.
         const std::string put =
-            mode == 3 ? sought.substr(0, sought.size() / 2) : std::string("XY").substr(0, sought.size());
+            mode != 3                ? std::string("XY").substr(0, sought.size())
+            : size / 12 % 2 == 0 ? sought.substr(0, sought.size() / 2)
+                                   : sought + "Z" + sought;
         std::string want_out;
         for (std::string line : want.lines) {
             if (mode == 1) {
@@ -220,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (mode == 0) line_loop(nullptr, 0, AsIs{});
         if (mode == 1) line_loop(nullptr, 0, Without{cut});
         if (mode == 2) line_loop(nullptr, 0, Overwritten{T(sought), T(put)});
-        if (mode == 3) line_loop(nullptr, 0, Shortened{T(sought), T(put)});
+        if (mode == 3) line_loop(nullptr, 0, Replaced{T(sought), T(put)});
         out_flush();
         expect_equal(fuzzplat::take_stdout(), want_out, "the line loop's output", input);
         allow_instruction_sets(kEveryInstructionSet);
