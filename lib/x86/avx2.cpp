@@ -76,7 +76,7 @@ template <unsigned K>
                               scan, n, sought, K, replace);
 }
 
-// overwrite_run_avx2 for a search text of K bytes (up to 8), 32 bytes a step and
+// overwrite_run_avx2 for a search text of K bytes (up to 4), 32 bytes a step and
 // without a branch on the bytes, as overwrite_text_avx2 does.
 template <unsigned K>
 [[gnu::target("avx2")]] void overwrite_run32(unsigned char* dst, const unsigned char* src,
@@ -95,9 +95,11 @@ template <unsigned K>
     }
 }
 
-// overwrite_run_avx2 for a search text of 9 to 16 bytes: copied whole, then each start
+// overwrite_run_avx2 for a search text of 5 to 16 bytes: copied whole, then each start
 // where the first and the last byte match (32 starts a step) compared whole and
-// overwritten. Occurrences cannot overlap, so each stands where it is found; a
+// overwritten. Beyond 4 bytes the compares of a whole block for each byte cost more
+// than the starts left to look at, even where the text occurs every 19 bytes
+// (measured: 8 bytes, 2.5 times as fast on 20 to 80 characters, 1.4 on 250). Occurrences cannot overlap, so each stands where it is found; a
 // start's 16 bytes are written from src, which the later starts rewrite the same
 // where they overlap.
 [[gnu::target("avx2")]] void overwrite_run_long(unsigned char* dst, const unsigned char* src,
@@ -307,14 +309,15 @@ template <bool Folded>
     return put;
 }
 
-template <unsigned K = 1, class Kernel>
+// kernel.operator()<K>() for K = k, where k is from 1 to Most; false for another k.
+template <unsigned Most, unsigned K = 1, class Kernel>
 bool for_length(unsigned k, Kernel&& kernel) {
     if (k == K) {
         kernel.template operator()<K>();
         return true;
     }
-    if constexpr (K < 8) {
-        return for_length<K + 1>(k, kernel);
+    if constexpr (K < Most) {
+        return for_length<Most, K + 1>(k, kernel);
     } else {
         return false;
     }
@@ -347,7 +350,7 @@ bool for_length(unsigned k, Kernel&& kernel) {
 bool overwrite_text_avx2(unsigned char* dst, const unsigned char* src, const unsigned char* scan,
                          unsigned n, const unsigned char* sought, unsigned k,
                          const unsigned char* replace) {
-    return for_length(
+    return for_length<8>(
         k, [&]<unsigned K>() { overwrite_text32<K>(dst, src, scan, n, sought, replace); });
 }
 
@@ -368,11 +371,11 @@ unsigned long keep_lines_avx2(unsigned char* dst, const unsigned char* src, unsi
 
 bool overwrite_run_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
                         const unsigned char* sought, unsigned k, const unsigned char* replace) {
-    if (k > 8 && k <= 16) {
+    if (k > 4 && k <= 16) {
         overwrite_run_long(dst, src, n, sought, k, replace);
         return true;
     }
-    return for_length(k, [&]<unsigned K>() { overwrite_run32<K>(dst, src, n, sought, replace); });
+    return for_length<4>(k, [&]<unsigned K>() { overwrite_run32<K>(dst, src, n, sought, replace); });
 }
 
 #endif

@@ -57,9 +57,10 @@ bool overwrite_text_avx2(unsigned char* dst, const unsigned char* src, const uns
 
 // src[0..n) of any length with every occurrence of a search text of k bytes (1 to 16,
 // not overlapping itself) overwritten by a replacement of the same length, written to
-// dst: copied whole, then each start where the first and the last byte match (32
-// starts a step) compared whole and overwritten. It reads and writes up to 48 bytes
-// past n. False for a k it does not take.
+// dst: up to 4 bytes 32 a step without a branch on the bytes, longer ones copied
+// whole, then each start where the first and the last byte match (32 starts a step)
+// compared whole and overwritten. It reads and writes up to 48 bytes past n. False for
+// a k it does not take.
 bool overwrite_run_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
                         const unsigned char* sought, unsigned k, const unsigned char* replace);
 

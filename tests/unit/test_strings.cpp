@@ -335,12 +335,16 @@ TEST_P(StringKernels, ReplaceInRunsOfWholeLines) {
     for (int round = 0; round < 2000; ++round) {
         const bool dos = round % 2 == 0, folded = round % 3 == 0;
         const std::string end = dos ? "\r\n" : "\n";
-        // Search texts of 1 to 40 bytes over a small alphabet, so that matches are dense,
-        // and now and then one longer than the 16 bytes of a compare step.
-        std::string sought(1 + (round % 10 == 0 ? 16 + random() % 25 : random() % 4), 'a');
+        // Search texts of 1 to 40 bytes over a small alphabet, so that matches are dense:
+        // mostly of 1 to 4 bytes, often up to 16, now and then one longer than the 16
+        // bytes of a compare step.
+        const size_t k = round % 10 == 0 ? 17 + random() % 24
+                         : round % 10 < 4 ? 5 + random() % 12
+                                          : 1 + random() % 4;
+        std::string sought(k, 'a');
         for (char& c : sought) c = "abAB-\xff"[random() % (folded ? 5 : 6)];
         if (folded) sought = upper_ascii(sought);
-        const size_t r = round % 7 == 0 ? 255 : random() % 24;
+        const size_t r = round % 7 == 0 ? 255 : round % 5 == 1 ? k : random() % 24;
         std::string replace(r, 'R');
         for (char& c : replace) c = "xyzXYZ\r\n"[random() % 8];
         std::string run, want;
