@@ -165,11 +165,12 @@ void loop_companion_slowly(LoopFiles& f, unsigned i) {
     f.lines.line[i] = reader_next_view(r, f.spare[i], got);
     if (got == ReadResult::Failed) exit_with_error(f.files[i].code);
     // The lines behind this one are found a block at a time again.
+    // The LF of a line that ended at CR is passed over here, where it is in the buffer.
     f.scanning[i] = r.pos < r.fill && !r.ended;
     if (f.scanning[i]) {
-        unsigned long pos = r.pos;
-        if (r.skip_lf && r.buf[pos] == kLf) ++pos;
-        scan_start(f.scan[i], r.buf, pos, line_format().line_stop, line_format().input_stop);
+        if (r.skip_lf && r.buf[r.pos] == kLf) ++r.pos;
+        r.skip_lf = false;
+        scan_start(f.scan[i], r.buf, r.pos, line_format().line_stop, line_format().input_stop);
     }
 }
 

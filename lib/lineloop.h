@@ -163,7 +163,8 @@ struct LoopFiles {
     CompanionLines lines;
     Text255 spare[2];
     // The line stops of each companion's buffer, found a block at a time from where
-    // the loop last took a line there; scanning is false once the reader has read on.
+    // the loop last took a line there; scanning is false once the reader has read on,
+    // and true only where the reader's position is a line's start in its buffer.
     StopScan scan[2];
     bool scanning[2];
 };
@@ -185,9 +186,10 @@ template <unsigned MaxFiles>
     for (unsigned i = 0; i < MaxFiles && i < f.n; ++i) {
         LineReader& r = f.readers[i].reader;
         const LineFormat& format = line_format();
-        unsigned long pos = r.pos;
-        if (r.skip_lf && pos < r.fill && r.buf[pos] == kLf) ++pos;
-        if (f.scanning[i] && pos < r.fill && !r.ended) {
+        // While the lines are found here, the reader's position is the next line's
+        // start: it has not ended, and no LF is left to pass over.
+        if (f.scanning[i]) {
+            const unsigned long pos = r.pos;
             const unsigned long stop = scan_next(f.scan[i], r.fill);
             // In DOS text the byte behind the CR must be in the buffer, to tell its LF.
             if (stop + (format.dos ? 1 : 0) < r.fill && stop - pos <= kTextMax &&
@@ -195,7 +197,6 @@ template <unsigned MaxFiles>
                 r.buf[pos - 1] = static_cast<unsigned char>(stop - pos);
                 f.lines.line[i] = reinterpret_cast<const Text255*>(r.buf + pos - 1);
                 r.pos = stop + 1 + (format.dos && r.buf[stop + 1] == kLf ? 1 : 0);
-                r.skip_lf = false;
                 continue;
             }
         }
