@@ -180,6 +180,43 @@ template <bool Folded, bool Cuts>
             if (Folded) fold32(fa), fold32(b);
             starts = lane_mask32((fa == first) & (b == last));
         }
+        // An occurrence, its start at, replaced: the bytes before it copied, the
+        // replacement put behind them.
+        auto take = [&](unsigned long at) __attribute__((target("avx2"), always_inline)) {
+            put += copy_blocks32(dst + put, src + rest, at - rest);
+            for (unsigned j = 0; j < r; j += 16) store16(dst + put + j, load16(replace + j));
+            put += r;
+            rest = at + k;
+        };
+        // Where no line these 32 bytes touch can reach 255 characters of result, even
+        // with every start an occurrence (the line under way began at line, and those
+        // begun here are shorter), no line is cut here: the starts are taken in turn,
+        // and only the last line stop here is looked at, for where its line's result
+        // ends. So short lines cost the stops no events.
+        if (Cuts && !full) {
+            const unsigned long copied = i + 32 > rest ? i + 32 - rest : 0;
+            const unsigned long most =
+                put + copied + static_cast<unsigned long>(__builtin_popcount(starts)) * (r - k);
+            if (most - line < kStorage) {
+                // The last line stop here (32: none), until the line it ends is done.
+                unsigned last_stop = ends != 0 ? 31 - static_cast<unsigned>(__builtin_clz(ends)) : 32;
+                for (unsigned m = starts; m != 0; m &= m - 1) {
+                    const unsigned bit = static_cast<unsigned>(__builtin_ctz(m));
+                    const unsigned long at = i + bit;
+                    if (bit > last_stop) {
+                        // The line ended before this start: its result ends where its
+                        // stop lands, behind every occurrence taken so far.
+                        line = put + (i + last_stop - rest) + job.end_length;
+                        last_stop = 32;
+                    }
+                    if (at < rest || at + k > n) continue;
+                    if (k > 2 && !same_bytes<Folded>(src + at, sought, k)) continue;
+                    take(at);
+                }
+                if (last_stop < 32) line = put + (i + last_stop - rest) + job.end_length;
+                continue;
+            }
+        }
         unsigned events = starts | ends;
         while (events != 0) {
             // A full line's starts are passed over up to its stop.
@@ -202,10 +239,7 @@ template <bool Folded, bool Cuts>
             // with a longer replacement, any in a line whose result is full.
             if (at < rest || at + k > n || (Cuts && full)) continue;
             if (k > 2 && !same_bytes<Folded>(src + at, sought, k)) continue;
-            put += copy_blocks32(dst + put, src + rest, at - rest);
-            for (unsigned j = 0; j < r; j += 16) store16(dst + put + j, load16(replace + j));
-            put += r;
-            rest = at + k;
+            take(at);
             if (Cuts) full = put - line >= kStorage;
         }
     }
