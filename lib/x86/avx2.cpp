@@ -164,21 +164,25 @@ template <bool Folded, bool Cuts>
     unsigned long put = 0;   // the bytes written to dst
     unsigned long line = 0;  // where the result of the line under way starts in dst
     bool full = false;       // it has 255 characters already: the rest of the line is cut
-    for (unsigned long i = 0; i < n; i += 32) {
-        Bytes32 a;
+    // 64 bytes a step, as two vectors: a step's masks of 64 bits halve the loops.
+    for (unsigned long i = 0; i < n; i += 64) {
+        Bytes32 a, a2;
         load32(a, src + i);
-        unsigned ends = 0;  // line stops, where lines are cut
+        load32(a2, src + i + 32);
+        unsigned long long ends = 0;  // line stops, where lines are cut
         if (Cuts) {
-            ends = lane_mask32(a == stop);
-            if (n - i < 32) ends &= (1u << (n - i)) - 1;
+            ends = lane_mask32(a == stop) | static_cast<unsigned long long>(lane_mask32(a2 == stop)) << 32;
+            if (n - i < 64) ends &= (1ull << (n - i)) - 1;
         }
         // No start is looked for in the rest of a line whose result is full.
-        unsigned starts = 0;
+        unsigned long long starts = 0;
         if (i + k <= n && (!Cuts || !full || ends != 0)) {
-            Bytes32 b, fa = a;
+            Bytes32 b, b2;
             load32(b, src + i + k - 1);
-            if (Folded) fold32(fa), fold32(b);
-            starts = lane_mask32((fa == first) & (b == last));
+            load32(b2, src + i + 32 + k - 1);
+            if (Folded) fold32(a), fold32(a2), fold32(b), fold32(b2);
+            starts = lane_mask32((a == first) & (b == last)) |
+                     static_cast<unsigned long long>(lane_mask32((a2 == first) & (b2 == last))) << 32;
         }
         // An occurrence, its start at, replaced: the bytes before it copied, the
         // replacement put behind them.
@@ -188,41 +192,41 @@ template <bool Folded, bool Cuts>
             put += r;
             rest = at + k;
         };
-        // Where no line these 32 bytes touch can reach 255 characters of result, even
+        // Where no line these 64 bytes touch can reach 255 characters of result, even
         // with every start an occurrence (the line under way began at line, and those
         // begun here are shorter), no line is cut here: the starts are taken in turn,
         // and only the last line stop here is looked at, for where its line's result
         // ends. So short lines cost the stops no events.
         if (Cuts && !full) {
-            const unsigned long copied = i + 32 > rest ? i + 32 - rest : 0;
+            const unsigned long copied = i + 64 > rest ? i + 64 - rest : 0;
             const unsigned long most =
-                put + copied + static_cast<unsigned long>(__builtin_popcount(starts)) * (r - k);
+                put + copied + static_cast<unsigned long>(__builtin_popcountll(starts)) * (r - k);
             if (most - line < kStorage) {
-                // The last line stop here (32: none), until the line it ends is done.
-                unsigned last_stop = ends != 0 ? 31 - static_cast<unsigned>(__builtin_clz(ends)) : 32;
-                for (unsigned m = starts; m != 0; m &= m - 1) {
-                    const unsigned bit = static_cast<unsigned>(__builtin_ctz(m));
+                // The last line stop here (64: none), until the line it ends is done.
+                unsigned last_stop = ends != 0 ? 63 - static_cast<unsigned>(__builtin_clzll(ends)) : 64;
+                for (unsigned long long m = starts; m != 0; m &= m - 1) {
+                    const unsigned bit = static_cast<unsigned>(__builtin_ctzll(m));
                     const unsigned long at = i + bit;
                     if (bit > last_stop) {
                         // The line ended before this start: its result ends where its
                         // stop lands, behind every occurrence taken so far.
                         line = put + (i + last_stop - rest) + job.end_length;
-                        last_stop = 32;
+                        last_stop = 64;
                     }
                     if (at < rest || at + k > n) continue;
                     if (k > 2 && !same_bytes<Folded>(src + at, sought, k)) continue;
                     take(at);
                 }
-                if (last_stop < 32) line = put + (i + last_stop - rest) + job.end_length;
+                if (last_stop < 64) line = put + (i + last_stop - rest) + job.end_length;
                 continue;
             }
         }
-        unsigned events = starts | ends;
+        unsigned long long events = starts | ends;
         while (events != 0) {
             // A full line's starts are passed over up to its stop.
-            if (Cuts && full) events &= ~(((events & ends) & (0u - (events & ends))) - 1);
+            if (Cuts && full) events &= ~(((events & ends) & (0ull - (events & ends))) - 1);
             if (events == 0) break;
-            const unsigned bit = static_cast<unsigned>(__builtin_ctz(events));
+            const unsigned bit = static_cast<unsigned>(__builtin_ctzll(events));
             events &= events - 1;
             const unsigned long at = i + bit;
             if (Cuts && (ends >> bit & 1u) != 0) {

@@ -37,9 +37,10 @@ unsigned long remove_bytes_avx2(unsigned char* dst, const unsigned char* src, un
 // src[0..n) with every occurrence of job's search text replaced by its replacement,
 // left to right and resuming behind each, written to dst; returns how many bytes. With
 // a longer replacement src is whole lines, and a line's result is cut at 255
-// characters. It looks at 32 starts a step where the first and the last byte match,
-// compares 16 bytes a step, and copies in blocks of 32: it reads up to 64 bytes past
-// n, and writes up to 32 past the result (a cut line's whole result before it is cut).
+// characters. It looks at 64 starts a step (two vectors) where the first and the last
+// byte match, compares 16 bytes a step, and copies in blocks of 32: it reads up to 64
+// bytes past n, and writes up to 32 past the result (a cut line's whole result before
+// it is cut).
 unsigned long replace_lines_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
                                  const RunReplace& job);
 
