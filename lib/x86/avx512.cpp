@@ -181,6 +181,61 @@ template <bool Folded>
 
 }  // namespace
 
+namespace {
+
+constexpr unsigned kStorage = 255;  // a text's storage
+
+// overwrite_text_avx512 for a search text of K bytes.
+template <unsigned K>
+[[TX_AVX512]] void overwrite_text64(unsigned char* dst, const unsigned char* src,
+                                    const unsigned char* scan, unsigned n, const unsigned char* sought,
+                                    const unsigned char* replace) {
+    Bytes64 want[K], put[K];
+    for (unsigned j = 0; j < K; ++j) {
+        want[j] = Bytes64{} + static_cast<char>(sought[j]);
+        put[j] = Bytes64{} + static_cast<char>(replace[j]);
+    }
+    const unsigned last_start = n - K;
+    unsigned long long before = 0;  // the starts among the 64 bytes before
+    for (unsigned i = 0; i < n; i += 64) {
+        // The starts of whole occurrences; a lane read past the storage is 0, and it is
+        // no start, as no occurrence passes n.
+        unsigned long long starts = i <= last_start ? ~0ull : 0;
+        for (unsigned j = 0; j < K && starts != 0; ++j) {
+            const unsigned at = i + j;
+            starts &= equal_lanes64(load_within64(scan + at, at < kStorage ? kStorage - at : 0), want[j]);
+        }
+        if (i <= last_start && last_start - i < 63) starts &= (2ull << (last_start - i)) - 1;
+        // The lanes J places behind a start are the window shifted by J (bit 64 + q of
+        // the window is lane q).
+        const unsigned __int128 window = static_cast<unsigned __int128>(starts) << 64 | before;
+        Bytes64 v = load_within64(src + i, n - i);
+        for (unsigned j = 0; j < K; ++j) {
+            v = blend64(v, put[j], static_cast<unsigned long long>((window << j) >> 64));
+        }
+        store_within64(dst + i, v, n - i);
+        before = starts;
+    }
+}
+
+}  // namespace
+
+bool overwrite_text_avx512(unsigned char* dst, const unsigned char* src, const unsigned char* scan,
+                           unsigned n, const unsigned char* sought, unsigned k,
+                           const unsigned char* replace) {
+    switch (k) {
+        case 1: overwrite_text64<1>(dst, src, scan, n, sought, replace); return true;
+        case 2: overwrite_text64<2>(dst, src, scan, n, sought, replace); return true;
+        case 3: overwrite_text64<3>(dst, src, scan, n, sought, replace); return true;
+        case 4: overwrite_text64<4>(dst, src, scan, n, sought, replace); return true;
+        case 5: overwrite_text64<5>(dst, src, scan, n, sought, replace); return true;
+        case 6: overwrite_text64<6>(dst, src, scan, n, sought, replace); return true;
+        case 7: overwrite_text64<7>(dst, src, scan, n, sought, replace); return true;
+        case 8: overwrite_text64<8>(dst, src, scan, n, sought, replace); return true;
+        default: return false;
+    }
+}
+
 unsigned long keep_lines_avx512(unsigned char* dst, const unsigned char* src, unsigned long n,
                                 const RunKeep& job) {
     return job.folded ? keep_lines64<true>(dst, src, n, job) : keep_lines64<false>(dst, src, n, job);

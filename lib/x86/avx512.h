@@ -53,6 +53,26 @@ typedef char Bytes64 __attribute__((vector_size(64)));
     return __builtin_ia32_compressqi512_mask(v, Bytes64{}, keep);
 }
 
+// The lanes of the 64 bytes from p on that lie among the first avail (all of them
+// from 64 on); the others are 0 and not read, so that no byte past a text's storage is
+// touched (a masked load).
+[[TX_AVX512, gnu::always_inline]] inline Bytes64 load_within64(const unsigned char* p, unsigned avail) {
+    const unsigned long long lanes = avail >= 64 ? ~0ull : (1ull << avail) - 1;
+    return __builtin_ia32_loaddquqi512_mask(reinterpret_cast<const char*>(p), Bytes64{}, lanes);
+}
+
+// The first n lanes of v (all of them from 64 on) written at p, and nothing else.
+[[TX_AVX512, gnu::always_inline]] inline void store_within64(unsigned char* p, const Bytes64& v, unsigned n) {
+    const unsigned long long lanes = n >= 64 ? ~0ull : (1ull << n) - 1;
+    __builtin_ia32_storedquqi512_mask(reinterpret_cast<char*>(p), v, lanes);
+}
+
+// overwrite_text_ssse3 (ssse3.h) with 64 bytes a step and masked loads and stores,
+// which read no byte past the storage and write only the n: a short line is one step.
+bool overwrite_text_avx512(unsigned char* dst, const unsigned char* src, const unsigned char* scan,
+                           unsigned n, const unsigned char* sought, unsigned k,
+                           const unsigned char* replace);
+
 // src[0..n) without the bytes c, as remove_bytes_ssse3 does, 64 bytes a step first.
 unsigned long remove_bytes_avx512(unsigned char* dst, const unsigned char* src, unsigned long n,
                                   unsigned long readable, unsigned char c, unsigned long& done);

@@ -377,6 +377,33 @@ TEST_P(StringKernels, ReplaceInRunsOfWholeLines) {
     }
 }
 
+// The first occurrence from every start position on, against std::string's search, in
+// texts whose storage behind them holds the search text, so that a kernel reading past
+// the length would find it: matches dense, or one or none in a filler.
+TEST(Strings, FindFirstFromEveryStart) {
+    std::mt19937 random(41);
+    for (int round = 0; round < 1500; ++round) {
+        const size_t len = round % 5 == 0 ? 200 + random() % 56 : random() % 200;
+        const size_t k = round % 9 == 0 ? 1 + random() % 40 : 1 + random() % 4;
+        const bool rare = round % 2 == 0;
+        std::string text(len, 'c'), sub(k, 'a');
+        for (char& c : sub) c = "ab\xff"[random() % 3];
+        if (!rare) {
+            for (char& c : text) c = "ab\xff"[random() % 3];
+        } else if (len >= k && random() % 4 != 0) {
+            text.replace(random() % (len - k + 1), k, sub);
+        }
+        Text255 t = T((text + sub + sub).substr(0, 255));  // the search text behind the length
+        t.len = static_cast<unsigned char>(len);
+        const Text255 u = T(sub);
+        for (unsigned from = 0; from <= 256; ++from) {
+            const size_t at = from == 0 || from > len ? std::string::npos : text.find(sub, from - 1);
+            ASSERT_EQ(find_first(u, t, from), at == std::string::npos ? 0u : at + 1)
+                << round << " " << sub << " in " << text << " from " << from;
+        }
+    }
+}
+
 // The part of each line of a run kept around its first occurrence at or after a start
 // position or around its last, after or before it, with it or without, in the case given or not, against
 // a line-by-line model; where the processor has no kernel for it there is none to test.
