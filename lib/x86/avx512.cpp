@@ -228,10 +228,6 @@ bool overwrite_text_avx512(unsigned char* dst, const unsigned char* src, const u
         case 2: overwrite_text64<2>(dst, src, scan, n, sought, replace); return true;
         case 3: overwrite_text64<3>(dst, src, scan, n, sought, replace); return true;
         case 4: overwrite_text64<4>(dst, src, scan, n, sought, replace); return true;
-        case 5: overwrite_text64<5>(dst, src, scan, n, sought, replace); return true;
-        case 6: overwrite_text64<6>(dst, src, scan, n, sought, replace); return true;
-        case 7: overwrite_text64<7>(dst, src, scan, n, sought, replace); return true;
-        case 8: overwrite_text64<8>(dst, src, scan, n, sought, replace); return true;
         default: return false;
     }
 }

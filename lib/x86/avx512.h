@@ -69,6 +69,8 @@ typedef char Bytes64 __attribute__((vector_size(64)));
 
 // overwrite_text_ssse3 (ssse3.h) with 64 bytes a step and masked loads and stores,
 // which read no byte past the storage and write only the n: a short line is one step.
+// For search texts of 1 to 4 bytes (false for others): each length is a function of
+// its own, and more of them would cost the programs' size more than they gain.
 bool overwrite_text_avx512(unsigned char* dst, const unsigned char* src, const unsigned char* scan,
                            unsigned n, const unsigned char* sought, unsigned k,
                            const unsigned char* replace);

@@ -84,7 +84,9 @@ inline bool overwrite_text_fast(unsigned char* dst, const unsigned char* src,
                                 const unsigned char* scan, unsigned n, const unsigned char* sought,
                                 unsigned k, const unsigned char* replace) {
 #if TX_VECTORS
-    if (cpu_has(kEveryInstructionSet)) return overwrite_text_avx512(dst, src, scan, n, sought, k, replace);
+    if (cpu_has(kEveryInstructionSet) && overwrite_text_avx512(dst, src, scan, n, sought, k, replace)) {
+        return true;
+    }
     if (cpu_has(kSsse3 | kAvx2)) return overwrite_text_avx2(dst, src, scan, n, sought, k, replace);
     if (cpu_has(kSsse3)) return overwrite_text_ssse3(dst, src, scan, n, sought, k, replace);
 #else
