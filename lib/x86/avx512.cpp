@@ -179,10 +179,6 @@ template <bool Folded>
     return put;
 }
 
-}  // namespace
-
-namespace {
-
 constexpr unsigned kStorage = 255;  // a text's storage
 
 // overwrite_text_avx512 for a search text of K bytes.

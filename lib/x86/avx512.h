@@ -55,16 +55,24 @@ typedef char Bytes64 __attribute__((vector_size(64)));
 
 // The lanes of the 64 bytes from p on that lie among the first avail (all of them
 // from 64 on); the others are 0 and not read, so that no byte past a text's storage is
-// touched (a masked load).
+// touched (a masked load). The two compilers type the pointer differently.
 [[TX_AVX512, gnu::always_inline]] inline Bytes64 load_within64(const unsigned char* p, unsigned avail) {
     const unsigned long long lanes = avail >= 64 ? ~0ull : (1ull << avail) - 1;
+#if defined(__clang__)
+    return __builtin_ia32_loaddquqi512_mask(reinterpret_cast<const Bytes64*>(p), Bytes64{}, lanes);
+#else
     return __builtin_ia32_loaddquqi512_mask(reinterpret_cast<const char*>(p), Bytes64{}, lanes);
+#endif
 }
 
 // The first n lanes of v (all of them from 64 on) written at p, and nothing else.
 [[TX_AVX512, gnu::always_inline]] inline void store_within64(unsigned char* p, const Bytes64& v, unsigned n) {
     const unsigned long long lanes = n >= 64 ? ~0ull : (1ull << n) - 1;
+#if defined(__clang__)
+    __builtin_ia32_storedquqi512_mask(reinterpret_cast<Bytes64*>(p), v, lanes);
+#else
     __builtin_ia32_storedquqi512_mask(reinterpret_cast<char*>(p), v, lanes);
+#endif
 }
 
 // overwrite_text_ssse3 (ssse3.h) with 64 bytes a step and masked loads and stores,
