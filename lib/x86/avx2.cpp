@@ -99,9 +99,9 @@ template <unsigned K>
 // where the first and the last byte match (32 starts a step) compared whole and
 // overwritten. Beyond 4 bytes the compares of a whole block for each byte cost more
 // than the starts left to look at, even where the text occurs every 19 bytes
-// (measured: 8 bytes, 2.5 times as fast on 20 to 80 characters, 1.4 on 250). Occurrences cannot overlap, so each stands where it is found; a
-// start's 16 bytes are written from src, which the later starts rewrite the same
-// where they overlap.
+// (measured: 8 bytes, 2.5 times as fast on 20 to 80 characters, 1.4 on 250).
+// Occurrences cannot overlap, so each stands where it is found; a start's 16 bytes
+// are written from src, which the later starts rewrite the same where they overlap.
 [[gnu::target("avx2")]] void overwrite_run_long(unsigned char* dst, const unsigned char* src,
                                                 unsigned long n, const unsigned char* sought,
                                                 unsigned k, const unsigned char* replace) {
