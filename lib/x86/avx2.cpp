@@ -85,8 +85,18 @@ template <unsigned K>
     Overwrite32<K> o;
     overwrite_lanes32<K>(o, sought, replace);
     Bytes32 before = {};
+    // The starts of occurrences that lie within n: the bytes behind n may continue one
+    // that begins before it.
+    const unsigned long starts_end = n >= K ? n - K + 1 : 0;
+    const Bytes32 lane = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                          16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
     for (unsigned long i = 0; i < n; i += 32) {
-        const Bytes32 cur = starts32<K>(src + i, o.want);
+        Bytes32 cur = starts32<K>(src + i, o.want);
+        if (starts_end <= i) {
+            cur = Bytes32{};
+        } else if (starts_end - i < 32) {
+            cur &= reinterpret_cast<Bytes32>(lane < static_cast<char>(starts_end - i));
+        }
         Bytes32 out;
         load32(out, src + i);
         put_lanes<0, K>(out, cur, before, o.put, Lanes32{});

@@ -304,7 +304,9 @@ TEST_P(StringKernels, RunsOfBytes) {
              at = expect.find(sought, at + sought.size())) {
             expect.replace(at, sought.size(), put);
         }
-        std::string src2 = bytes + std::string(64, '\0');
+        // Behind n the search text, which a kernel that looked at starts past the last
+        // would find across n.
+        std::string src2 = bytes + sought + std::string(64, '\0');
         std::vector<unsigned char> dst(n + 64 + 16, 0xEE);
         overwrite_bytes(dst.data(), reinterpret_cast<const unsigned char*>(src2.data()), n,
                         T(sought), T(put));
@@ -323,6 +325,22 @@ TEST_P(StringKernels, RunsOfBytes) {
         ASSERT_EQ(std::string(reinterpret_cast<const char*>(dst.data()), got), model_replace_all(bytes, pair[0], pair[1]))
             << round << " " << pair[0];
         for (size_t i = n + 64; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0xEE) << "written at " << i;
+    }
+}
+
+// An occurrence that would end one byte past the run, at every length of the run:
+// the run ends in all but the last byte of the search text, the byte behind it is the
+// last one. Nothing is overwritten.
+TEST_P(StringKernels, OverwriteFindsNoOccurrenceAcrossTheEnd) {
+    for (const std::string sought : {"ab", "abc", "bcdeabce", "bcaaaaaac", "bcaaaaaaaaaaaaac"}) {
+        const std::string put = std::string("QRSTUVWXYZ012345").substr(0, sought.size());
+        for (size_t n = sought.size(); n < 300; ++n) {
+            const std::string bytes = std::string(n - (sought.size() - 1), 'x') + sought.substr(0, sought.size() - 1);
+            const std::string src = bytes + sought.back() + std::string(64, 'x');
+            std::vector<unsigned char> dst(n + 64 + 16, 0xEE);
+            overwrite_bytes(dst.data(), reinterpret_cast<const unsigned char*>(src.data()), n, T(sought), T(put));
+            ASSERT_EQ(std::string(reinterpret_cast<const char*>(dst.data()), n), bytes) << sought << " " << n;
+        }
     }
 }
 
