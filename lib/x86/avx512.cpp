@@ -99,6 +99,26 @@ template <bool Folded>
     return equal_lanes64(a, first) & equal_lanes64(b, last);
 }
 
+// One start of overwrite_run_avx512: the lowest of starts (none left: 64, which takes
+// the block's first byte and writes nothing) compared whole and, where the search text
+// stands there, its k bytes overwritten by a masked store; without a branch.
+[[TX_AVX512, gnu::always_inline]] inline void overwrite_start64(unsigned char* dst, const unsigned char* src,
+                                                                unsigned long i,
+                                                                unsigned long long& starts,
+                                                                const Bytes16& want, unsigned used,
+                                                                const Bytes64& put) {
+    const unsigned bit = starts != 0 ? static_cast<unsigned>(__builtin_ctzll(starts)) : 64;
+    starts &= starts - 1;
+    const unsigned long at = i + (bit & 63);
+    const bool found = bit < 64 && (lane_mask16(load16(src + at) == want) & used) == used;
+    const unsigned long long lanes = found ? used : 0;
+#if defined(__clang__)
+    __builtin_ia32_storedquqi512_mask(reinterpret_cast<Bytes64*>(dst + at), put, lanes);
+#else
+    __builtin_ia32_storedquqi512_mask(reinterpret_cast<char*>(dst + at), put, lanes);
+#endif
+}
+
 // last_occurrence32 (avx2.cpp), 64 starts a step.
 template <bool Folded>
 [[TX_AVX512]] unsigned long last_occurrence64(const unsigned char* src, unsigned long line,
@@ -225,6 +245,32 @@ bool overwrite_text_avx512(unsigned char* dst, const unsigned char* src, const u
         case 3: overwrite_text64<3>(dst, src, scan, n, sought, replace); return true;
         case 4: overwrite_text64<4>(dst, src, scan, n, sought, replace); return true;
         default: return false;
+    }
+}
+
+[[TX_AVX512]] void overwrite_run_avx512(unsigned char* dst, const unsigned char* src, unsigned long n,
+                                        const unsigned char* sought, unsigned k,
+                                        const unsigned char* replace) {
+    __builtin_memcpy(dst, src, n);
+    if (k > n) return;
+    unsigned char want_bytes[16] = {}, put_bytes[64] = {};
+    __builtin_memcpy(want_bytes, sought, k);
+    __builtin_memcpy(put_bytes, replace, k);
+    const Bytes16 want = load16(want_bytes);
+    Bytes64 put;
+    load64(put, put_bytes);
+    const unsigned used = k >= 16 ? 0xFFFFu : (1u << k) - 1;
+    const Bytes64 first = Bytes64{} + static_cast<char>(sought[0]);
+    const Bytes64 last = Bytes64{} + static_cast<char>(sought[k - 1]);
+    const unsigned long starts_end = n - k + 1;  // the starts whose text lies within n
+    for (unsigned long i = 0; i < starts_end; i += 64) {
+        unsigned long long starts = ends_match64<false>(src + i, k, first, last);
+        if (starts_end - i < 64) starts &= (1ull << (starts_end - i)) - 1;
+        if (starts == 0) continue;
+        // Four starts without a branch, where the text stands densely; then the rest.
+        // Occurrences cannot overlap, so each stands where it is found.
+        for (unsigned t = 0; t < 4; ++t) overwrite_start64(dst, src, i, starts, want, used, put);
+        while (starts != 0) overwrite_start64(dst, src, i, starts, want, used, put);
     }
 }
 

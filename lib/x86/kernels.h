@@ -101,6 +101,10 @@ inline bool overwrite_run_fast(unsigned char* dst, const unsigned char* src, uns
                                const unsigned char* sought, unsigned k,
                                const unsigned char* replace) {
 #if TX_VECTORS
+    if (k > 4 && k <= 16 && cpu_has(kEveryInstructionSet)) {
+        overwrite_run_avx512(dst, src, n, sought, k, replace);
+        return true;
+    }
     if (cpu_has(kSsse3 | kAvx2)) return overwrite_run_avx2(dst, src, n, sought, k, replace);
 #else
     (void)dst, (void)src, (void)n, (void)sought, (void)k, (void)replace;
