@@ -170,6 +170,7 @@ template <bool Folded, bool Cuts>
     const Bytes32 first = Bytes32{} + static_cast<char>(sought[0]);
     const Bytes32 last = Bytes32{} + static_cast<char>(sought[k - 1]);
     const Bytes32 stop = Bytes32{} + static_cast<char>(job.line_stop);
+    const Bytes16 first_replace = load16(replace);
     unsigned long rest = 0;  // the first byte of src not yet written
     unsigned long put = 0;   // the bytes written to dst
     unsigned long line = 0;  // where the result of the line under way starts in dst
@@ -197,8 +198,14 @@ template <bool Folded, bool Cuts>
         // An occurrence, its start at, replaced: the bytes before it copied, the
         // replacement put behind them.
         auto take = [&](unsigned long at) __attribute__((target("avx2"), always_inline)) {
-            put += copy_blocks32(dst + put, src + rest, at - rest);
-            for (unsigned j = 0; j < r; j += 16) store16(dst + put + j, load16(replace + j));
+            const unsigned long gap = at - rest;
+            Bytes32 v;
+            load32(v, src + rest);
+            store32(dst + put, v);
+            if (gap > 32) copy_blocks32(dst + put + 32, src + rest + 32, gap - 32);
+            put += gap;
+            store16(dst + put, first_replace);
+            for (unsigned j = 16; j < r; j += 16) store16(dst + put + j, load16(replace + j));
             put += r;
             rest = at + k;
         };
