@@ -171,6 +171,17 @@ template <bool Folded, bool Cuts>
     const Bytes32 last = Bytes32{} + static_cast<char>(sought[k - 1]);
     const Bytes32 stop = Bytes32{} + static_cast<char>(job.line_stop);
     const Bytes16 first_replace = load16(replace);
+    // A search text of up to 16 bytes compared as one block, the lanes that count in used.
+    const Bytes16 sought16 = load16(sought);
+    const unsigned used = k >= 16 ? 0xFFFFu : (1u << k) - 1;
+    auto occurs = [&](unsigned long at) __attribute__((target("avx2"), always_inline)) {
+        if (k <= 16) {
+            Bytes16 v = load16(src + at);
+            if (Folded) v = fold16(v);
+            return (lane_mask16(v == sought16) & used) == used;
+        }
+        return same_bytes<Folded>(src + at, sought, k);
+    };
     unsigned long rest = 0;  // the first byte of src not yet written
     unsigned long put = 0;   // the bytes written to dst
     unsigned long line = 0;  // where the result of the line under way starts in dst
@@ -231,7 +242,7 @@ template <bool Folded, bool Cuts>
                         last_stop = 64;
                     }
                     if (at < rest || at + k > n) continue;
-                    if (k > 2 && !same_bytes<Folded>(src + at, sought, k)) continue;
+                    if (k > 2 && !occurs(at)) continue;
                     take(at);
                 }
                 if (last_stop < 64) line = put + (i + last_stop - rest) + job.end_length;
@@ -259,7 +270,7 @@ template <bool Folded, bool Cuts>
             // A start inside the last occurrence, or one whose text would pass n; and
             // with a longer replacement, any in a line whose result is full.
             if (at < rest || at + k > n || (Cuts && full)) continue;
-            if (k > 2 && !same_bytes<Folded>(src + at, sought, k)) continue;
+            if (k > 2 && !occurs(at)) continue;
             take(at);
             if (Cuts) full = put - line >= kStorage;
         }
