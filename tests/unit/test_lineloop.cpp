@@ -428,6 +428,40 @@ TEST_P(LoopKernels, CompanionLinesPairWithInputLines) {
     EXPECT_EQ(got, want);
 }
 
+TEST_P(LoopKernels, CompanionLineEndsAtTheBufferEnd) {
+    // A companion's CR LF, lone CR, long line and Ctrl-Z at every offset around the end
+    // of its first buffer, with short lines before and after: each companion line goes
+    // with its input line as the rule reads the file.
+    std::string input;
+    for (int i = 0; i < 3000; ++i) input += "in" + std::to_string(i) + "\r\n";
+    const Lines in_lines = lines_by_rule(input);
+    const std::string ends[] = {"\r\n", "\r", "\r\r\n", std::string(300, 'L') + "\r\n", "\x1a"};
+    for (const std::string& end : ends) {
+        for (unsigned shift = 0; shift < 6; ++shift) {
+            std::string side;
+            for (int i = 0; side.size() < plat::kStreamBuffer - 40; ++i) side += "s" + std::to_string(i % 97) + "\r\n";
+            side += std::string(plat::kStreamBuffer - side.size() - shift, 'm') + end;
+            for (int i = 0; i < 200; ++i) side += "t" + std::to_string(i) + (i % 5 == 0 ? "\r" : "\r\n");
+            const Lines side_lines = lines_by_rule(side);
+            std::string want;
+            for (size_t i = 0; i < in_lines.size(); ++i) {
+                want += in_lines[i] + "|" + (i < side_lines.size() ? side_lines[i] : "") + "\r\n";
+            }
+            const std::string got = looped<1>(
+                input,
+                [](LineView line, const CompanionLines& companion, unsigned char* dst) {
+                    unsigned len = 0;
+                    put_text_from(dst, len, line.text);
+                    dst[len++] = '|';
+                    put_text_from(dst, len, companion[0]);
+                    return len;
+                },
+                &side);
+            ASSERT_EQ(got, want) << end.size() << " " << shift;
+        }
+    }
+}
+
 TEST(LineLoop, MissingFileDoesNotOpen) {
     static CompanionReader c;
     EXPECT_FALSE(companion_open(c, T("/nonexistent/file")));
