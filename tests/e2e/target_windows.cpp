@@ -205,9 +205,11 @@ std::vector<Result> run_in_windows(const std::vector<Case>& rows) {
     std::string log;
     std::vector<Result> results;
     bool complete = false;
-    // cmd's 9009 ("not recognized") for a program that is there, and TxRun's 125 (it
-    // could not start the program or learn its exit code; no program of the suite ends
-    // with it), are wine failing under load: the batch file runs again, twice at most.
+    // cmd's 9009 ("not recognized") for a program that is there, TxRun's 125 (it could
+    // not start the program or learn its exit code; no program of the suite ends with
+    // it), and a cmd that ran no row at all (wine exits at once, saying nothing, now and
+    // then while other wine processes start and end) are wine failing under load: the
+    // batch file runs again, twice at most.
     for (int attempt = 1; attempt <= 3; ++attempt) {
         for (size_t i = 0; i < rows.size(); ++i) {
             std::filesystem::remove(dir + "/r" + std::to_string(i) + "/status");
@@ -215,15 +217,18 @@ std::vector<Result> run_in_windows(const std::vector<Case>& rows) {
         complete = run_batch_file(dir, &log);
         results.clear();
         bool not_started = false;
+        size_t ran = 0;
         for (size_t i = 0; i < rows.size(); ++i) {
             std::string row = dir + "/r" + std::to_string(i);
             std::string status = read_file(row + "/status");
             Result r{-1, read_file(row + "/out.txt"), read_file(row + "/err.txt")};
             if (!status.empty()) r.status = std::atoi(status.c_str());
             if (status.empty()) complete = false;
+            if (!status.empty()) ++ran;
             if (r.status == 9009 || r.status == kRunnerFailed) not_started = true;
             results.push_back(r);
         }
+        if (ran == 0 && !rows.empty()) not_started = true;
         if (!not_started) break;
         std::fprintf(stderr, "[ wine     ] a program did not start (attempt %d): the rows run again\n",
                      attempt);
