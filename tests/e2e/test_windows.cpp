@@ -82,11 +82,23 @@ BatchRun run_batch(const std::vector<std::string>& lines,
         std::ofstream(r.dir + "/" + name, std::ios::binary) << bytes;
     }
     std::string bin = windows_path(windows_bin_dir());
-    std::vector<std::string> all = {"@echo off", "set PATH=" + bin.substr(1, bin.size() - 2) + ";%PATH%"};
+    // The first line marks that cmd began the batch file: now and then under load wine
+    // exits at once, saying nothing, and a batch file that never began runs again
+    // (twice at most) without a trace of the first try.
+    std::vector<std::string> all = {"@echo off", ">started.txt echo 1",
+                                    "set PATH=" + bin.substr(1, bin.size() - 2) + ";%PATH%"};
     all.insert(all.end(), lines.begin(), lines.end());
     std::ofstream(r.dir + "/RUN.BAT", std::ios::binary) << batch(all);
     std::string log;
-    EXPECT_TRUE(run_batch_file(r.dir, &log)) << log;
+    for (int attempt = 1;; ++attempt) {
+        const bool ran = run_batch_file(r.dir, &log);
+        if (std::filesystem::exists(r.dir + "/started.txt") || attempt == 3) {
+            EXPECT_TRUE(ran) << log;
+            break;
+        }
+        std::fprintf(stderr, "[ wine     ] cmd did not begin the batch file (attempt %d): it runs again\n",
+                     attempt);
+    }
     return r;
 }
 
