@@ -171,17 +171,7 @@ template <bool Folded, bool Cuts>
     const Bytes32 last = Bytes32{} + static_cast<char>(sought[k - 1]);
     const Bytes32 stop = Bytes32{} + static_cast<char>(job.line_stop);
     const Bytes16 first_replace = load16(replace);
-    // A search text of up to 16 bytes compared as one block, the lanes that count in used.
-    const Bytes16 sought16 = load16(sought);
-    const unsigned used = k >= 16 ? 0xFFFFu : (1u << k) - 1;
-    auto occurs = [&](unsigned long at) __attribute__((target("avx2"), always_inline)) {
-        if (k <= 16) {
-            Bytes16 v = load16(src + at);
-            if (Folded) v = fold16(v);
-            return (lane_mask16(v == sought16) & used) == used;
-        }
-        return same_bytes<Folded>(src + at, sought, k);
-    };
+    const SoughtText text = sought_text(sought, k);
     unsigned long rest = 0;  // the first byte of src not yet written
     unsigned long put = 0;   // the bytes written to dst
     unsigned long line = 0;  // where the result of the line under way starts in dst
@@ -242,7 +232,7 @@ template <bool Folded, bool Cuts>
                         last_stop = 64;
                     }
                     if (at < rest || at + k > n) continue;
-                    if (k > 2 && !occurs(at)) continue;
+                    if (k > 2 && !same_text<Folded>(src + at, text)) continue;
                     take(at);
                 }
                 if (last_stop < 64) line = put + (i + last_stop - rest) + job.end_length;
@@ -270,7 +260,7 @@ template <bool Folded, bool Cuts>
             // A start inside the last occurrence, or one whose text would pass n; and
             // with a longer replacement, any in a line whose result is full.
             if (at < rest || at + k > n || (Cuts && full)) continue;
-            if (k > 2 && !occurs(at)) continue;
+            if (k > 2 && !same_text<Folded>(src + at, text)) continue;
             take(at);
             if (Cuts) full = put - line >= kStorage;
         }
@@ -279,14 +269,14 @@ template <bool Folded, bool Cuts>
     return put;
 }
 
-// The last occurrence of sought (k bytes, first and last its first and last byte in
-// every lane) in the line from src + line to src + stop_at, and 1 more, or 0: looked
-// for 32 starts a step from the line's end, where the first and the last byte match.
+// The last occurrence of text (first and last its first and last byte in every lane)
+// in the line from src + line to src + stop_at, and 1 more, or 0: looked for 32 starts
+// a step from the line's end, where the first and the last byte match.
 template <bool Folded>
 [[gnu::target("avx2")]] unsigned long last_occurrence32(const unsigned char* src, unsigned long line,
-                                                        unsigned long stop_at,
-                                                        const unsigned char* sought, unsigned k,
+                                                        unsigned long stop_at, const SoughtText& text,
                                                         const Bytes32& first, const Bytes32& last) {
+    const unsigned k = text.k;
     if (stop_at - line < k) return 0;
     for (unsigned long top = stop_at - k + 1; top > line;) {  // behind the starts left
         const unsigned long low = top - line >= 32 ? top - 32 : line;
@@ -298,7 +288,7 @@ template <bool Folded>
         if (top - low < 32) m &= (1u << (top - low)) - 1;
         for (; m != 0; m &= ~(1u << (31 - __builtin_clz(m)))) {
             const unsigned long at = low + 31 - static_cast<unsigned>(__builtin_clz(m));
-            if (k <= 2 || same_bytes<Folded>(src + at, sought, k)) return at + 1;
+            if (k <= 2 || same_text<Folded>(src + at, text)) return at + 1;
         }
         top = low;
     }
@@ -315,34 +305,40 @@ template <bool Folded>
     const Bytes32 first = Bytes32{} + static_cast<char>(sought[0]);
     const Bytes32 last = Bytes32{} + static_cast<char>(sought[k - 1]);
     const Bytes32 stop = Bytes32{} + static_cast<char>(job.line_stop);
+    const SoughtText text = sought_text(sought, k);
     unsigned long put = 0;    // the bytes written to dst
     unsigned long line = 0;   // where the line under way starts in src
     unsigned long found = 0;  // where its occurrence starts, and 1 more; 0 for none yet
-    for (unsigned long i = 0; i < n; i += 32) {
-        Bytes32 a;
+    // 64 bytes a step, as two vectors, as replace_lines32 takes them.
+    for (unsigned long i = 0; i < n; i += 64) {
+        Bytes32 a, a2;
         load32(a, src + i);
-        unsigned ends = lane_mask32(a == stop);
-        if (n - i < 32) ends &= (1u << (n - i)) - 1;
-        unsigned starts = 0;
+        load32(a2, src + i + 32);
+        unsigned long long ends =
+            lane_mask32(a == stop) | static_cast<unsigned long long>(lane_mask32(a2 == stop)) << 32;
+        if (n - i < 64) ends &= (1ull << (n - i)) - 1;
+        unsigned long long starts = 0;
         if (!job.last && i + k <= n && (found == 0 || ends != 0)) {
-            Bytes32 b, fa = a;
+            Bytes32 b, b2;
             load32(b, src + i + k - 1);
-            if (Folded) fold32(fa), fold32(b);
-            starts = lane_mask32((fa == first) & (b == last));
+            load32(b2, src + i + 32 + k - 1);
+            if (Folded) fold32(a), fold32(a2), fold32(b), fold32(b2);
+            starts = lane_mask32((a == first) & (b == last)) |
+                     static_cast<unsigned long long>(lane_mask32((a2 == first) & (b2 == last))) << 32;
         }
         // Whether the occurrence may start at, and is there.
         auto occurs = [&](unsigned long at) {
             return at + 1 >= line + job.start_pos && at + k <= n &&
-                   (k <= 2 || same_bytes<Folded>(src + at, sought, k));
+                   (k <= 2 || same_text<Folded>(src + at, text));
         };
         for (;;) {
             // The starts before the next line stop in these 32 bytes belong to the line
             // under way: its first occurrence among them, if none is found yet.
-            const unsigned before = ends != 0 ? (ends & (0u - ends)) - 1 : ~0u;
-            unsigned here = starts & before;
+            const unsigned long long before = ends != 0 ? (ends & (0ull - ends)) - 1 : ~0ull;
+            unsigned long long here = starts & before;
             if (found == 0) {
                 for (; here != 0; here &= here - 1) {
-                    const unsigned long at = i + static_cast<unsigned>(__builtin_ctz(here));
+                    const unsigned long at = i + static_cast<unsigned>(__builtin_ctzll(here));
                     if (occurs(at)) {
                         found = at + 1;
                         break;
@@ -351,8 +347,8 @@ template <bool Folded>
             }
             if (ends == 0) break;
             // The line ends: its part, then the line end.
-            const unsigned long at = i + static_cast<unsigned>(__builtin_ctz(ends));
-            if (job.last) found = last_occurrence32<Folded>(src, line, at, sought, k, first, last);
+            const unsigned long at = i + static_cast<unsigned>(__builtin_ctzll(ends));
+            if (job.last) found = last_occurrence32<Folded>(src, line, at, text, first, last);
             if (found != 0) {
                 const unsigned long occurrence = found - 1;
                 if (job.after) {
@@ -368,7 +364,7 @@ template <bool Folded>
             put += job.end_length;
             line = at + job.end_length;
             found = 0;
-            starts &= ~(before | (ends & (0u - ends)));
+            starts &= ~(before | (ends & (0ull - ends)));
             ends &= ends - 1;
         }
     }

@@ -45,9 +45,9 @@ unsigned long replace_lines_avx2(unsigned char* dst, const unsigned char* src, u
                                  const RunReplace& job);
 
 // The parts of the lines of src[0..n), whole lines, that job keeps, each with its line
-// end, written to dst; returns how many bytes. It looks at 32 bytes a step for line
-// stops and for starts where the first and the last byte match: it reads up to 64
-// bytes past n and writes up to 32 past the result.
+// end, written to dst; returns how many bytes. It looks at 64 bytes a step (two
+// vectors) for line stops and for starts where the first and the last byte match: it
+// reads up to 64 bytes past n and writes up to 32 past the result.
 unsigned long keep_lines_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
                               const RunKeep& job);
 

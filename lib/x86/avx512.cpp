@@ -73,19 +73,6 @@ template <bool Folded>
     return out;
 }
 
-// Copies the n bytes at src to dst in blocks of 64, the last one passing their end;
-// returns n.
-[[TX_AVX512, gnu::always_inline]] inline unsigned long copy_blocks64(unsigned char* dst,
-                                                                   const unsigned char* src,
-                                                                   unsigned long n) {
-    for (unsigned long j = 0; j < n; j += 64) {
-        Bytes64 v;
-        load64(v, src + j);
-        store64(dst + j, v);
-    }
-    return n;
-}
-
 // The starts among the 64 bytes at p where the first and the last byte of a search
 // text of k bytes match (folded or not).
 template <bool Folded>
@@ -105,98 +92,18 @@ template <bool Folded>
 [[TX_AVX512, gnu::always_inline]] inline void overwrite_start64(unsigned char* dst, const unsigned char* src,
                                                                 unsigned long i,
                                                                 unsigned long long& starts,
-                                                                const Bytes16& want, unsigned used,
+                                                                const SoughtText& text,
                                                                 const Bytes64& put) {
     const unsigned bit = starts != 0 ? static_cast<unsigned>(__builtin_ctzll(starts)) : 64;
     starts &= starts - 1;
     const unsigned long at = i + (bit & 63);
-    const bool found = bit < 64 && (lane_mask16(load16(src + at) == want) & used) == used;
-    const unsigned long long lanes = found ? used : 0;
+    const bool found = bit < 64 && same_text<false>(src + at, text);
+    const unsigned long long lanes = found ? text.used : 0;
 #if defined(__clang__)
     __builtin_ia32_storedquqi512_mask(reinterpret_cast<Bytes64*>(dst + at), put, lanes);
 #else
     __builtin_ia32_storedquqi512_mask(reinterpret_cast<char*>(dst + at), put, lanes);
 #endif
-}
-
-// last_occurrence32 (avx2.cpp), 64 starts a step.
-template <bool Folded>
-[[TX_AVX512]] unsigned long last_occurrence64(const unsigned char* src, unsigned long line,
-                                              unsigned long stop_at, const unsigned char* sought,
-                                              unsigned k, const Bytes64& first, const Bytes64& last) {
-    if (stop_at - line < k) return 0;
-    for (unsigned long top = stop_at - k + 1; top > line;) {  // behind the starts left
-        const unsigned long low = top - line >= 64 ? top - 64 : line;
-        unsigned long long m = ends_match64<Folded>(src + low, k, first, last);
-        if (top - low < 64) m &= (1ull << (top - low)) - 1;
-        for (; m != 0; m &= ~(1ull << (63 - __builtin_clzll(m)))) {
-            const unsigned long at = low + 63 - static_cast<unsigned>(__builtin_clzll(m));
-            if (k <= 2 || same_bytes<Folded>(src + at, sought, k)) return at + 1;
-        }
-        top = low;
-    }
-    return 0;
-}
-
-// keep_lines32 (avx2.cpp), 64 bytes a step.
-template <bool Folded>
-[[TX_AVX512]] unsigned long keep_lines64(unsigned char* dst, const unsigned char* src,
-                                         unsigned long n, const RunKeep& job) {
-    const unsigned k = job.k;
-    unsigned char sought[255 + 16] = {};
-    __builtin_memcpy(sought, job.sought, k);
-    const Bytes64 first = Bytes64{} + static_cast<char>(sought[0]);
-    const Bytes64 last = Bytes64{} + static_cast<char>(sought[k - 1]);
-    unsigned long put = 0;    // the bytes written to dst
-    unsigned long line = 0;   // where the line under way starts in src
-    unsigned long found = 0;  // where its occurrence starts, and 1 more; 0 for none yet
-    for (unsigned long i = 0; i < n; i += 64) {
-        Bytes64 a;
-        load64(a, src + i);
-        unsigned long long ends = equal_mask64(a, job.line_stop);
-        if (n - i < 64) ends &= (1ull << (n - i)) - 1;
-        unsigned long long starts = 0;
-        if (!job.last && i + k <= n && (found == 0 || ends != 0)) {
-            starts = ends_match64<Folded>(src + i, k, first, last);
-        }
-        for (;;) {
-            // The starts before the next line stop in these 64 bytes belong to the line
-            // under way: its first occurrence among them, if none is found yet.
-            const unsigned long long before = ends != 0 ? (ends & (0ull - ends)) - 1 : ~0ull;
-            if (found == 0) {
-                for (unsigned long long here = starts & before; here != 0; here &= here - 1) {
-                    const unsigned long at = i + static_cast<unsigned>(__builtin_ctzll(here));
-                    if (at + 1 >= line + job.start_pos && at + k <= n &&
-                        (k <= 2 || same_bytes<Folded>(src + at, sought, k))) {
-                        found = at + 1;
-                        break;
-                    }
-                }
-            }
-            if (ends == 0) break;
-            // The line ends: its part, then the line end.
-            const unsigned long at = i + static_cast<unsigned>(__builtin_ctzll(ends));
-            if (job.last) found = last_occurrence64<Folded>(src, line, at, sought, k, first, last);
-            if (found != 0) {
-                const unsigned long occurrence = found - 1;
-                if (job.after) {
-                    const unsigned long from = occurrence + (job.included ? 0 : k);
-                    put += copy_blocks64(dst + put, src + from, at - from);
-                } else {
-                    const unsigned long to = occurrence + (job.included ? k : 0);
-                    put += copy_blocks64(dst + put, src + line, to - line);
-                }
-            }
-            dst[put] = src[at];
-            dst[put + 1] = src[at + 1];
-            put += job.end_length;
-            line = at + job.end_length;
-            found = 0;
-            starts &= ~(before | (ends & (0ull - ends)));
-            ends &= ends - 1;
-        }
-    }
-    return put;
 }
 
 constexpr unsigned kStorage = 255;  // a text's storage
@@ -256,10 +163,9 @@ bool overwrite_text_avx512(unsigned char* dst, const unsigned char* src, const u
     unsigned char want_bytes[16] = {}, put_bytes[64] = {};
     __builtin_memcpy(want_bytes, sought, k);
     __builtin_memcpy(put_bytes, replace, k);
-    const Bytes16 want = load16(want_bytes);
+    const SoughtText text = sought_text(want_bytes, k);
     Bytes64 put;
     load64(put, put_bytes);
-    const unsigned used = k >= 16 ? 0xFFFFu : (1u << k) - 1;
     const Bytes64 first = Bytes64{} + static_cast<char>(sought[0]);
     const Bytes64 last = Bytes64{} + static_cast<char>(sought[k - 1]);
     const unsigned long starts_end = n - k + 1;  // the starts whose text lies within n
@@ -269,14 +175,9 @@ bool overwrite_text_avx512(unsigned char* dst, const unsigned char* src, const u
         if (starts == 0) continue;
         // Four starts without a branch, where the text stands densely; then the rest.
         // Occurrences cannot overlap, so each stands where it is found.
-        for (unsigned t = 0; t < 4; ++t) overwrite_start64(dst, src, i, starts, want, used, put);
-        while (starts != 0) overwrite_start64(dst, src, i, starts, want, used, put);
+        for (unsigned t = 0; t < 4; ++t) overwrite_start64(dst, src, i, starts, text, put);
+        while (starts != 0) overwrite_start64(dst, src, i, starts, text, put);
     }
-}
-
-unsigned long keep_lines_avx512(unsigned char* dst, const unsigned char* src, unsigned long n,
-                                const RunKeep& job) {
-    return job.folded ? keep_lines64<true>(dst, src, n, job) : keep_lines64<false>(dst, src, n, job);
 }
 
 unsigned long replace_short_avx512(unsigned char* dst, const unsigned char* src, unsigned long n,

@@ -105,11 +105,6 @@ unsigned long replace_short_avx512(unsigned char* dst, const unsigned char* src,
 void overwrite_run_avx512(unsigned char* dst, const unsigned char* src, unsigned long n,
                           const unsigned char* sought, unsigned k, const unsigned char* replace);
 
-// keep_lines_avx2 with 64 bytes a step and mask compares; it writes up to 64 bytes past
-// the result.
-unsigned long keep_lines_avx512(unsigned char* dst, const unsigned char* src, unsigned long n,
-                                const RunKeep& job);
-
 // scan_run (sse2.h), 64 bytes a step with mask compares.
 unsigned long scan_run_avx512(const unsigned char* base, unsigned long start, unsigned long limit,
                               unsigned char end, bool pair, unsigned char stop, unsigned long max_len);

@@ -65,11 +65,11 @@ inline bool keeps_lines_fast() {
 #endif
 }
 
-// keep_lines_avx512 where the processor has AVX-512, else keep_lines_avx2.
+// keep_lines_avx2, on processors with AVX-512 too: its 64 bytes a step as two vectors
+// measured a draw beside mask compares of 64 lanes.
 inline unsigned long keep_lines_fast(unsigned char* dst, const unsigned char* src, unsigned long n,
                                      const RunKeep& job) {
 #if TX_VECTORS
-    if (cpu_has(kEveryInstructionSet)) return keep_lines_avx512(dst, src, n, job);
     return keep_lines_avx2(dst, src, n, job);
 #else
     (void)dst, (void)src, (void)n, (void)job;

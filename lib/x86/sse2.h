@@ -87,6 +87,30 @@ template <bool Folded>
     }
     return true;
 }
+
+// A search text of a kernel, for same_text: its bytes (with room for whole 16-byte
+// steps behind them) and, for a text of up to 16 bytes, its first block and the lanes
+// of it that count, so that one compare tells.
+struct SoughtText {
+    const unsigned char* bytes;
+    unsigned k;
+    Bytes16 block;
+    unsigned used;
+};
+
+inline SoughtText sought_text(const unsigned char* bytes, unsigned k) {
+    return {bytes, k, load16(bytes), k >= 16 ? 0xFFFFu : (1u << k) - 1};
+}
+
+// same_bytes for a kernel's search text: one block compare where it has 16 bytes or
+// fewer.
+template <bool Folded>
+[[gnu::always_inline]] inline bool same_text(const unsigned char* p, const SoughtText& t) {
+    if (t.k > 16) return same_bytes<Folded>(p, t.bytes, t.k);
+    Bytes16 v = load16(p);
+    if (Folded) v = fold16(v);
+    return (lane_mask16(v == t.block) & t.used) == t.used;
+}
 #endif
 
 // Bit i set where p[i] is a or b, for the sixteen bytes at p.
