@@ -13,6 +13,7 @@
 // functions declared first.
 #pragma once
 
+#include "platform/common/byte_names.h"
 #include "platform/common/entries.h"
 #include "platform/common/shell_script.h"
 #include "platform/platform.h"
@@ -90,14 +91,6 @@ bool open_caller_environment(unsigned char** area, unsigned* size) {
     *area = g_area;
     *size = n;
     return true;
-}
-
-// Names are bytes here, compared as the core compares them.
-unsigned long caller_variable_name(unsigned long, const unsigned char* name, unsigned long len,
-                                   unsigned char* key, unsigned long cap) {
-    const unsigned long n = len < cap ? len : cap;
-    for (unsigned long k = 0; k < n; ++k) key[k] = name[k];
-    return n;
 }
 
 // A value whose bytes read as before is the same value: stored is not needed.

@@ -6,6 +6,7 @@
 // The copy holds at most kCopyMax bytes. A larger block (DOS allows 32 KiB) is worked
 // on in its first kCopyMax bytes when the list's end lies within them; the stale
 // bytes behind that window stay where they are. Otherwise the block is refused.
+#include "platform/common/byte_names.h"
 #include "platform/dos/caller.h"
 #include "platform/dos/far.h"
 #include "platform/platform.h"
@@ -45,14 +46,6 @@ bool open_caller_environment(unsigned char** area, unsigned* size) {
     *area = g_copy;
     *size = n;
     return true;
-}
-
-// Names are bytes here, compared as the core compares them.
-unsigned long caller_variable_name(unsigned long, const unsigned char* name, unsigned long len,
-                                   unsigned char* key, unsigned long cap) {
-    const unsigned long n = len < cap ? len : cap;
-    for (unsigned long k = 0; k < n; ++k) key[k] = name[k];
-    return n;
 }
 
 // A value whose bytes read as before is the same value: stored is not needed.
