@@ -403,19 +403,11 @@ TEST_P(LoopKernels, RandomRunsAndLines) {
     }
 }
 
-TEST_P(LoopKernels, CompanionLinesPairWithInputLines) {
-    // The companion's lines go with the input's one by one; once it has ended, the
-    // empty text.
-    std::string input, side;
-    for (int i = 0; i < 20000; ++i)
-        input += "in" + std::to_string(i) + (i % 7 == 0 ? "\r" : "\r\n");
-    for (int i = 0; i < 15000; ++i) side += "side" + std::to_string(i) + "\r\n";
-    const Lines in_lines = lines_by_rule(input), side_lines = lines_by_rule(side);
-    std::string want;
-    for (size_t i = 0; i < in_lines.size(); ++i) {
-        want += in_lines[i] + "|" + (i < side_lines.size() ? side_lines[i] : "") + "\r\n";
-    }
-    const std::string got = looped<1>(
+// The input's lines, each with "|" and the companion's line of the same number (the
+// empty text once the companion has ended): through the loop, and as the rule reads
+// both.
+std::string paired_through_the_loop(const std::string& input, const std::string& side) {
+    return looped<1>(
         input,
         [](LineView line, const CompanionLines& companion, unsigned char* dst) {
             unsigned len = 0;
@@ -425,7 +417,25 @@ TEST_P(LoopKernels, CompanionLinesPairWithInputLines) {
             return len;
         },
         &side);
-    EXPECT_EQ(got, want);
+}
+
+std::string paired_by_rule(const std::string& input, const std::string& side) {
+    const Lines in_lines = lines_by_rule(input), side_lines = lines_by_rule(side);
+    std::string want;
+    for (size_t i = 0; i < in_lines.size(); ++i) {
+        want += in_lines[i] + "|" + (i < side_lines.size() ? side_lines[i] : "") + "\r\n";
+    }
+    return want;
+}
+
+TEST_P(LoopKernels, CompanionLinesPairWithInputLines) {
+    // The companion's lines go with the input's one by one; once it has ended, the
+    // empty text.
+    std::string input, side;
+    for (int i = 0; i < 20000; ++i)
+        input += "in" + std::to_string(i) + (i % 7 == 0 ? "\r" : "\r\n");
+    for (int i = 0; i < 15000; ++i) side += "side" + std::to_string(i) + "\r\n";
+    EXPECT_EQ(paired_through_the_loop(input, side), paired_by_rule(input, side));
 }
 
 TEST_P(LoopKernels, CompanionLineEndsAtTheBufferEnd) {
@@ -434,7 +444,6 @@ TEST_P(LoopKernels, CompanionLineEndsAtTheBufferEnd) {
     // with its input line as the rule reads the file.
     std::string input;
     for (int i = 0; i < 3000; ++i) input += "in" + std::to_string(i) + "\r\n";
-    const Lines in_lines = lines_by_rule(input);
     const std::string ends[] = {"\r\n", "\r", "\r\r\n", std::string(300, 'L') + "\r\n", "\x1a"};
     for (const std::string& end : ends) {
         for (unsigned shift = 0; shift < 6; ++shift) {
@@ -442,22 +451,8 @@ TEST_P(LoopKernels, CompanionLineEndsAtTheBufferEnd) {
             for (int i = 0; side.size() < plat::kStreamBuffer - 40; ++i) side += "s" + std::to_string(i % 97) + "\r\n";
             side += std::string(plat::kStreamBuffer - side.size() - shift, 'm') + end;
             for (int i = 0; i < 200; ++i) side += "t" + std::to_string(i) + (i % 5 == 0 ? "\r" : "\r\n");
-            const Lines side_lines = lines_by_rule(side);
-            std::string want;
-            for (size_t i = 0; i < in_lines.size(); ++i) {
-                want += in_lines[i] + "|" + (i < side_lines.size() ? side_lines[i] : "") + "\r\n";
-            }
-            const std::string got = looped<1>(
-                input,
-                [](LineView line, const CompanionLines& companion, unsigned char* dst) {
-                    unsigned len = 0;
-                    put_text_from(dst, len, line.text);
-                    dst[len++] = '|';
-                    put_text_from(dst, len, companion[0]);
-                    return len;
-                },
-                &side);
-            ASSERT_EQ(got, want) << end.size() << " " << shift;
+            ASSERT_EQ(paired_through_the_loop(input, side), paired_by_rule(input, side))
+                << end.size() << " " << shift;
         }
     }
 }

@@ -344,6 +344,20 @@ TEST_P(StringKernels, OverwriteFindsNoOccurrenceAcrossTheEnd) {
     }
 }
 
+// 1 to 40 lines of a run for the run kernels' tables, over a small alphabet with a
+// byte above 127, now and then of 252 to 255 characters, else shorter than most; in
+// DOS text a LF inside a line now and then.
+std::vector<std::string> random_run_lines(std::mt19937& random, bool dos, size_t most) {
+    std::vector<std::string> lines(1 + random() % 40);
+    for (std::string& line : lines) {
+        const size_t len = random() % 6 == 0 ? 255 - random() % 3 : random() % most;
+        line.assign(len, 'a');
+        for (char& c : line) c = "abAB-\xff"[random() % 6];
+        if (dos && random() % 4 == 0 && len > 0) line[random() % len] = '\n';
+    }
+    return lines;
+}
+
 // Runs of whole lines with a replacement of any length, found in the case given or
 // without regard to case: line by line as the model does it, each line's result cut
 // at 255 characters, in DOS and in Unix text, with readable bytes behind the run that
@@ -366,12 +380,7 @@ TEST_P(StringKernels, ReplaceInRunsOfWholeLines) {
         std::string replace(r, 'R');
         for (char& c : replace) c = "xyzXYZ\r\n"[random() % 8];
         std::string run, want;
-        const int lines = 1 + static_cast<int>(random() % 40);
-        for (int i = 0; i < lines; ++i) {
-            const size_t len = random() % 6 == 0 ? 255 - random() % 3 : random() % 120;
-            std::string line(len, 'a');
-            for (char& c : line) c = "abAB-\xff"[random() % 6];
-            if (dos && random() % 4 == 0 && len > 0) line[random() % len] = '\n';
+        for (const std::string& line : random_run_lines(random, dos, 120)) {
             run += line + end;
             const std::string scan = folded ? upper_ascii(line) : line;
             std::string out;
@@ -438,12 +447,7 @@ TEST_P(StringKernels, KeepInRunsOfWholeLines) {
         for (char& c : sought) c = "abAB-"[random() % 5];
         if (folded) sought = upper_ascii(sought);
         std::string run, want;
-        const int lines = 1 + static_cast<int>(random() % 40);
-        for (int i = 0; i < lines; ++i) {
-            const size_t len = random() % 6 == 0 ? 255 - random() % 3 : random() % 90;
-            std::string line(len, 'a');
-            for (char& c : line) c = "abAB-\xff"[random() % 6];
-            if (dos && random() % 4 == 0 && len > 0) line[random() % len] = '\n';
+        for (const std::string& line : random_run_lines(random, dos, 90)) {
             run += line + end;
             const std::string scan = folded ? upper_ascii(line) : line;
             const size_t at = last ? scan.rfind(sought)
