@@ -76,8 +76,8 @@ template <unsigned K>
                               scan, n, sought, K, replace);
 }
 
-// overwrite_run_avx2 for a search text of K bytes (up to 4), 32 bytes a step and
-// without a branch on the bytes, as overwrite_text_avx2 does.
+// overwrite_run_avx2 for a search text of K bytes (up to kOverwriteByBlocksMost), 32
+// bytes a step and without a branch on the bytes, as overwrite_text_avx2 does.
 template <unsigned K>
 [[gnu::target("avx2")]] void overwrite_run32(unsigned char* dst, const unsigned char* src,
                                              unsigned long n, const unsigned char* sought,
@@ -433,11 +433,12 @@ unsigned long keep_lines_avx2(unsigned char* dst, const unsigned char* src, unsi
 
 bool overwrite_run_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
                         const unsigned char* sought, unsigned k, const unsigned char* replace) {
-    if (k > 4 && k <= 16) {
+    if (k > kOverwriteByBlocksMost && k <= 16) {
         overwrite_run_long(dst, src, n, sought, k, replace);
         return true;
     }
-    return for_length<4>(k, [&]<unsigned K>() { overwrite_run32<K>(dst, src, n, sought, replace); });
+    return for_length<kOverwriteByBlocksMost>(
+        k, [&]<unsigned K>() { overwrite_run32<K>(dst, src, n, sought, replace); });
 }
 
 #endif

@@ -56,6 +56,11 @@ bool overwrite_text_avx2(unsigned char* dst, const unsigned char* src, const uns
                          unsigned n, const unsigned char* sought, unsigned k,
                          const unsigned char* replace);
 
+// The longest search text that the overwrite kernels of runs find by a compare of a
+// whole block for each of its bytes; longer ones (up to 16) are found by their first
+// and last byte, each start compared whole.
+constexpr unsigned kOverwriteByBlocksMost = 4;
+
 // src[0..n) of any length with every occurrence of a search text of k bytes (1 to 16,
 // not overlapping itself) overwritten by a replacement of the same length, written to
 // dst: up to 4 bytes 32 a step without a branch on the bytes, longer ones copied

@@ -101,7 +101,7 @@ inline bool overwrite_run_fast(unsigned char* dst, const unsigned char* src, uns
                                const unsigned char* sought, unsigned k,
                                const unsigned char* replace) {
 #if TX_VECTORS
-    if (k > 4 && k <= 16 && cpu_has(kEveryInstructionSet)) {
+    if (k > kOverwriteByBlocksMost && k <= 16 && cpu_has(kEveryInstructionSet)) {
         overwrite_run_avx512(dst, src, n, sought, k, replace);
         return true;
     }
