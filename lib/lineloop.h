@@ -312,9 +312,10 @@ template <unsigned MaxFiles, class Transform>
                 if (end > start) {
                     put += transform.run(buf + start, end - start, out + put);
                     start = end;
-                    make_room();
+                    // A run cut short by the output's room goes on as the next run.
+                    continue;
                 }
-                // The line that ended the run, on its own.
+                // A line that no run can take, on its own.
                 StopScan scan;
                 scan_start(scan, buf, start, format.line_stop, format.input_stop);
                 const unsigned long next =
