@@ -108,6 +108,18 @@ template <bool Folded>
 
 constexpr unsigned kStorage = 255;  // a text's storage
 
+// The 64 bytes of a text's storage from offset at on (p: the storage at at): one load
+// where they lie within it, a masked one for a block that passes its end (a masked
+// load costs several times a plain one).
+[[TX_AVX512, gnu::always_inline]] inline Bytes64 load_in_storage64(const unsigned char* p, unsigned at) {
+    if (at + 64 <= kStorage) {
+        Bytes64 v;
+        load64(v, p);
+        return v;
+    }
+    return load_within64(p, at < kStorage ? kStorage - at : 0);
+}
+
 // overwrite_text_avx512 for a search text of K bytes.
 template <unsigned K>
 [[TX_AVX512]] void overwrite_text64(unsigned char* dst, const unsigned char* src,
@@ -125,18 +137,18 @@ template <unsigned K>
         // no start, as no occurrence passes n.
         unsigned long long starts = i <= last_start ? ~0ull : 0;
         for (unsigned j = 0; j < K && starts != 0; ++j) {
-            const unsigned at = i + j;
-            starts &= equal_lanes64(load_within64(scan + at, at < kStorage ? kStorage - at : 0), want[j]);
+            starts &= equal_lanes64(load_in_storage64(scan + i + j, i + j), want[j]);
         }
         if (i <= last_start && last_start - i < 63) starts &= (2ull << (last_start - i)) - 1;
         // The lanes J places behind a start are the window shifted by J (bit 64 + q of
         // the window is lane q).
         const unsigned __int128 window = static_cast<unsigned __int128>(starts) << 64 | before;
-        Bytes64 v = load_within64(src + i, n - i);
+        Bytes64 v = load_in_storage64(src + i, i);
         for (unsigned j = 0; j < K; ++j) {
             v = blend64(v, put[j], static_cast<unsigned long long>((window << j) >> 64));
         }
-        store_within64(dst + i, v, n - i);
+        // The whole block: the last one (from 192 on) ends within the result room.
+        store64(dst + i, v);
         before = starts;
     }
 }

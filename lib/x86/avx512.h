@@ -65,18 +65,9 @@ typedef char Bytes64 __attribute__((vector_size(64)));
 #endif
 }
 
-// The first n lanes of v (all of them from 64 on) written at p, and nothing else.
-[[TX_AVX512, gnu::always_inline]] inline void store_within64(unsigned char* p, const Bytes64& v, unsigned n) {
-    const unsigned long long lanes = n >= 64 ? ~0ull : (1ull << n) - 1;
-#if defined(__clang__)
-    __builtin_ia32_storedquqi512_mask(reinterpret_cast<Bytes64*>(p), v, lanes);
-#else
-    __builtin_ia32_storedquqi512_mask(reinterpret_cast<char*>(p), v, lanes);
-#endif
-}
-
-// overwrite_text_ssse3 (ssse3.h) with 64 bytes a step and masked loads and stores,
-// which read no byte past the storage and write only the n: a short line is one step.
+// overwrite_text_ssse3 (ssse3.h) with 64 bytes a step: a short line is one step. It
+// reads no byte past the storage (a block that would pass it is a masked load) and
+// writes whole blocks, which end within the result room.
 // For search texts of 1 to 4 bytes (false for others): each length is a function of
 // its own, and more of them would cost the programs' size more than they gain.
 bool overwrite_text_avx512(unsigned char* dst, const unsigned char* src, const unsigned char* scan,
