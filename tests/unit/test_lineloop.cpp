@@ -297,6 +297,24 @@ struct OverwriteEverywhere {
     }
 };
 
+// TxSwap's for a longer replacement: each run leaves room for its worst growth, so
+// runs are short and many end where the output's room does.
+struct LengthenEverywhere {
+    Text255 sought, put;
+    unsigned long* in_runs;
+
+    unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
+        return replace_into(dst, line.text, line.text, sought, put);
+    }
+    unsigned runs() const { return run_growth(sought, put); }
+    unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
+        *in_runs += n;
+        const LineFormat& format = line_format();
+        return replace_lines_bytes(out, in, n, sought, put, false, overlaps_itself(sought),
+                                   format.line_stop, format.end_length);
+    }
+};
+
 std::string without(std::string line, char c) {
     line.erase(std::remove(line.begin(), line.end(), c), line.end());
     return line;
@@ -362,6 +380,21 @@ TEST_P(LoopKernels, RunsOfWholeLines) {
         EXPECT_GT(in_runs, many.size() * 9 / 10);
     } else {
         EXPECT_EQ(in_runs, 0u);
+    }
+    // Long lines that grow: a run that the output's room ends goes on as the next run,
+    // so that the lines between runs do not go one at a time.
+    std::string wide;
+    for (int i = 0; wide.size() < 3 * plat::kStreamBuffer; ++i) {
+        wide += std::string(i % 7, 'x') + std::string(250 - i % 7, 'a').replace(100, 1, "-") + "\r\n";
+    }
+    const std::string longer(20, 'L');
+    in_runs = 0;
+    EXPECT_EQ(looped(wide, LengthenEverywhere{T("-"), T(longer), &in_runs}),
+              written(lines_by_rule(wide), [&](const std::string& l) {
+                  return (l.substr(0, l.find('-')) + longer + l.substr(l.find('-') + 1)).substr(0, 255);
+              }));
+    if (kRunsPayOff) {
+        EXPECT_GT(in_runs, wide.size() * 99 / 100);
     }
 }
 
