@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <random>
@@ -429,6 +431,39 @@ TEST(Strings, FindFirstFromEveryStart) {
                 << round << " " << sub << " in " << text << " from " << from;
         }
     }
+}
+
+// The line helpers read a text's storage and nothing behind it: a text whose 255
+// bytes end where readable memory ends (the page behind it cannot be read) at every
+// length, the bytes behind the length completing matches, through each kernel choice.
+TEST_P(StringKernels, LineHelpersReadNoByteBehindTheStorage) {
+    const long page = sysconf(_SC_PAGESIZE);
+    void* const pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    Text255& line = *reinterpret_cast<Text255*>(static_cast<char*>(pages) + page - sizeof(Text255));
+    std::fill(line.ch, line.ch + kTextMax, 'a');
+    for (unsigned i = 1; i < kTextMax; i += 3) line.ch[i] = 'b';
+    unsigned char dst[kResultRoom];
+    for (unsigned len = 0; len <= kTextMax; ++len) {
+        line.len = static_cast<unsigned char>(len);
+        const std::string text = S(line);
+        for (const char* sought : {"a", "ab", "aba", "abaa", "abaab", "abaaba", "abaabaab", "abaabaabaabaabaa"}) {
+            const Text255 s = T(sought);
+            for (const std::string& put : {std::string(s.len, 'X'), std::string("Y"), std::string(20, 'Z')}) {
+                const unsigned n = replace_into(dst, line, line, s, T(put));
+                ASSERT_EQ(std::string(reinterpret_cast<char*>(dst), n),
+                          model_replace(text, sought, put)) << len << " " << sought << " " << put;
+                replace_folded_into(dst, line, upper_text(s), T(put));
+            }
+            const size_t at = text.find(sought);
+            ASSERT_EQ(find_first(s, line), at == std::string::npos ? 0u : at + 1) << len << " " << sought;
+            find_first_folded(upper_text(s), line);
+            find_last(s, line);
+        }
+        remove_char_into(dst, line, 'b');
+    }
+    munmap(pages, 2 * page);
 }
 
 // The part of each line of a run kept around its first occurrence at or after a start
