@@ -301,20 +301,29 @@ TEST_P(StringKernels, RunsOfBytes) {
                                               "cab", "bcaaaaaac", "bcaaaaaaaaaaaaac"};
         const std::string sought = kSought[round % 9];
         const std::string put = std::string("QRSTUVWXYZ012345").substr(0, sought.size());
-        std::string expect = bytes;
-        for (size_t at = expect.find(sought); at != std::string::npos;
-             at = expect.find(sought, at + sought.size())) {
-            expect.replace(at, sought.size(), put);
+        // The random bytes, and the search text standing densely at every offset from a
+        // block's start, so that occurrences pass the blocks' ends.
+        std::string dense;
+        while (dense.size() < n) dense += random() % 2 != 0 ? sought : std::string(1, "abc"[random() % 3]);
+        dense.resize(n);
+        for (const std::string& text : {bytes, dense}) {
+            std::string expect = text;
+            for (size_t at = expect.find(sought); at != std::string::npos;
+                 at = expect.find(sought, at + sought.size())) {
+                expect.replace(at, sought.size(), put);
+            }
+            // Behind n the search text, which a kernel that looked at starts past the last
+            // would find across n.
+            std::string src2 = text + sought + std::string(64, '\0');
+            std::vector<unsigned char> dst(n + 64 + 16, 0xEE);
+            overwrite_bytes(dst.data(), reinterpret_cast<const unsigned char*>(src2.data()), n,
+                            T(sought), T(put));
+            ASSERT_EQ(std::string(reinterpret_cast<const char*>(dst.data()), n), expect)
+                << round << " " << sought;
+            for (size_t i = n + 64; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0xEE) << "written at " << i;
         }
-        // Behind n the search text, which a kernel that looked at starts past the last
-        // would find across n.
         std::string src2 = bytes + sought + std::string(64, '\0');
         std::vector<unsigned char> dst(n + 64 + 16, 0xEE);
-        overwrite_bytes(dst.data(), reinterpret_cast<const unsigned char*>(src2.data()), n,
-                        T(sought), T(put));
-        ASSERT_EQ(std::string(reinterpret_cast<const char*>(dst.data()), n), expect)
-            << round << " " << sought;
-        for (size_t i = n + 64; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0xEE) << "written at " << i;
         // Replacing by a text no longer, left to right and resuming behind each
         // occurrence, search texts that overlap themselves too.
         static const char* const kShorter[][2] = {{"a", ""},     {"ab", "x"},  {"aa", "b"},
