@@ -167,11 +167,28 @@ bool overwrite_text_avx512(unsigned char* dst, const unsigned char* src, const u
     }
 }
 
+// The 64 bytes from at on (those before n, where fewer are left) copied from src to dst.
+[[TX_AVX512, gnu::always_inline]] inline void copy_block64(unsigned char* dst, const unsigned char* src,
+                                                          unsigned long at, unsigned long n) {
+    if (n - at >= 64) {
+        Bytes64 v;
+        load64(v, src + at);
+        store64(dst + at, v);
+    } else {
+        __builtin_memcpy(dst + at, src + at, n - at);
+    }
+}
+
 [[TX_AVX512]] void overwrite_run_avx512(unsigned char* dst, const unsigned char* src, unsigned long n,
                                         const unsigned char* sought, unsigned k,
                                         const unsigned char* replace) {
-    __builtin_memcpy(dst, src, n);
-    if (k > n) return;
+    // The bytes are copied a block ahead of the starts looked at, so that an occurrence
+    // overwritten across a block's end is not copied over again.
+    if (k > n) {
+        __builtin_memcpy(dst, src, n);
+        return;
+    }
+    copy_block64(dst, src, 0, n);
     unsigned char want_bytes[16] = {}, put_bytes[64] = {};
     __builtin_memcpy(want_bytes, sought, k);
     __builtin_memcpy(put_bytes, replace, k);
@@ -180,8 +197,11 @@ bool overwrite_text_avx512(unsigned char* dst, const unsigned char* src, const u
     load64(put, put_bytes);
     const Bytes64 first = Bytes64{} + static_cast<char>(sought[0]);
     const Bytes64 last = Bytes64{} + static_cast<char>(sought[k - 1]);
-    const unsigned long starts_end = n - k + 1;  // the starts whose text lies within n
+    // The starts whose text lies within n; as k is at most 16, the block behind the
+    // last start's holds the last bytes.
+    const unsigned long starts_end = n - k + 1;
     for (unsigned long i = 0; i < starts_end; i += 64) {
+        if (i + 64 < n) copy_block64(dst, src, i + 64, n);
         unsigned long long starts = ends_match64<false>(src + i, k, first, last);
         if (starts_end - i < 64) starts &= (1ull << (starts_end - i)) - 1;
         if (starts == 0) continue;
