@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -357,13 +358,26 @@ TEST_P(StringKernels, OverwriteFindsNoOccurrenceAcrossTheEnd) {
 
 // 1 to 40 lines of a run for the run kernels' tables, over a small alphabet with a
 // byte above 127, now and then of 252 to 255 characters, else shorter than most; in
-// DOS text a LF inside a line now and then.
-std::vector<std::string> random_run_lines(std::mt19937& random, bool dos, size_t most) {
+// DOS text a LF inside a line now and then. Half of the lines hold the search text
+// once to four times at random places (its letters made small now and then, for a
+// search without regard to case): a text of five bytes or more seldom stands in the
+// random bytes by itself.
+std::vector<std::string> random_run_lines(std::mt19937& random, bool dos, size_t most,
+                                          const std::string& sought) {
     std::vector<std::string> lines(1 + random() % 40);
     for (std::string& line : lines) {
         const size_t len = random() % 6 == 0 ? 255 - random() % 3 : random() % most;
         line.assign(len, 'a');
         for (char& c : line) c = "abAB-\xff"[random() % 6];
+        if (random() % 2 == 0 && sought.size() <= len) {
+            for (unsigned times = 1 + random() % 4; times > 0; --times) {
+                std::string text = sought;
+                if (random() % 3 == 0) {
+                    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                }
+                line.replace(random() % (len - sought.size() + 1), sought.size(), text);
+            }
+        }
         if (dos && random() % 4 == 0 && len > 0) line[random() % len] = '\n';
     }
     return lines;
@@ -391,7 +405,7 @@ TEST_P(StringKernels, ReplaceInRunsOfWholeLines) {
         std::string replace(r, 'R');
         for (char& c : replace) c = "xyzXYZ\r\n"[random() % 8];
         std::string run, want;
-        for (const std::string& line : random_run_lines(random, dos, 120)) {
+        for (const std::string& line : random_run_lines(random, dos, 120, sought)) {
             run += line + end;
             const std::string scan = folded ? upper_ascii(line) : line;
             std::string out;
@@ -491,7 +505,7 @@ TEST_P(StringKernels, KeepInRunsOfWholeLines) {
         for (char& c : sought) c = "abAB-"[random() % 5];
         if (folded) sought = upper_ascii(sought);
         std::string run, want;
-        for (const std::string& line : random_run_lines(random, dos, 90)) {
+        for (const std::string& line : random_run_lines(random, dos, 90, sought)) {
             run += line + end;
             const std::string scan = folded ? upper_ascii(line) : line;
             const size_t at = last ? scan.rfind(sought)
