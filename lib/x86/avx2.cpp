@@ -172,9 +172,11 @@ template <bool Folded, bool Cuts>
     const Bytes32 stop = Bytes32{} + static_cast<char>(job.line_stop);
     const Bytes16 first_replace = load16(replace);
     const SoughtText text = sought_text(sought, k);
+    // The last start whose text lies within n (none where n < k: no start is looked at).
+    const unsigned long last_start = n - k;
     unsigned long rest = 0;  // the first byte of src not yet written
-    unsigned long put = 0;   // the bytes written to dst
-    unsigned long line = 0;  // where the result of the line under way starts in dst
+    unsigned char* out = dst;   // where the next byte of result goes
+    unsigned char* line = dst;  // where the result of the line under way starts
     bool full = false;       // it has 255 characters already: the rest of the line is cut
     // 64 bytes a step, as two vectors: a step's masks of 64 bits halve the loops.
     for (unsigned long i = 0; i < n; i += 64) {
@@ -202,12 +204,12 @@ template <bool Folded, bool Cuts>
             const unsigned long gap = at - rest;
             Bytes32 v;
             load32(v, src + rest);
-            store32(dst + put, v);
-            if (gap > 32) copy_blocks32(dst + put + 32, src + rest + 32, gap - 32);
-            put += gap;
-            store16(dst + put, first_replace);
-            for (unsigned j = 16; j < r; j += 16) store16(dst + put + j, load16(replace + j));
-            put += r;
+            store32(out, v);
+            if (gap > 32) copy_blocks32(out + 32, src + rest + 32, gap - 32);
+            out += gap;
+            store16(out, first_replace);
+            for (unsigned j = 16; j < r; j += 16) store16(out + j, load16(replace + j));
+            out += r;
             rest = at + k;
         };
         // Where no line these 64 bytes touch can reach 255 characters of result, even
@@ -217,8 +219,8 @@ template <bool Folded, bool Cuts>
         // ends. So short lines cost the stops no events.
         if (Cuts && !full) {
             const unsigned long copied = i + 64 > rest ? i + 64 - rest : 0;
-            const unsigned long most =
-                put + copied + static_cast<unsigned long>(__builtin_popcountll(starts)) * (r - k);
+            const unsigned char* const most =
+                out + copied + static_cast<unsigned long>(__builtin_popcountll(starts)) * (r - k);
             if (most - line < kStorage) {
                 // The last line stop here (64: none), until the line it ends is done.
                 unsigned last_stop = ends != 0 ? 63 - static_cast<unsigned>(__builtin_clzll(ends)) : 64;
@@ -228,14 +230,14 @@ template <bool Folded, bool Cuts>
                     if (bit > last_stop) {
                         // The line ended before this start: its result ends where its
                         // stop lands, behind every occurrence taken so far.
-                        line = put + (i + last_stop - rest) + job.end_length;
+                        line = out + (i + last_stop - rest) + job.end_length;
                         last_stop = 64;
                     }
-                    if (at < rest || at + k > n) continue;
+                    if (at < rest || at > last_start) continue;
                     if (k > 2 && !same_text<Folded>(src + at, text)) continue;
                     take(at);
                 }
-                if (last_stop < 64) line = put + (i + last_stop - rest) + job.end_length;
+                if (last_stop < 64) line = out + (i + last_stop - rest) + job.end_length;
                 continue;
             }
         }
@@ -250,23 +252,23 @@ template <bool Folded, bool Cuts>
             if (Cuts && (ends >> bit & 1u) != 0) {
                 // The line's result is complete: cut at 255 characters, the line end
                 // copied behind it as the next bytes.
-                if (!full) put += copy_blocks32(dst + put, src + rest, at - rest);
+                if (!full) out += copy_blocks32(out, src + rest, at - rest);
                 rest = at;
-                if (put - line > kStorage) put = line + kStorage;
-                line = put + job.end_length;
+                if (out - line > kStorage) out = line + kStorage;
+                line = out + job.end_length;
                 full = false;
                 continue;
             }
             // A start inside the last occurrence, or one whose text would pass n; and
             // with a longer replacement, any in a line whose result is full.
-            if (at < rest || at + k > n || (Cuts && full)) continue;
+            if (at < rest || at > last_start || (Cuts && full)) continue;
             if (k > 2 && !same_text<Folded>(src + at, text)) continue;
             take(at);
-            if (Cuts) full = put - line >= kStorage;
+            if (Cuts) full = out - line >= kStorage;
         }
     }
-    put += copy_blocks32(dst + put, src + rest, n - rest);
-    return put;
+    out += copy_blocks32(out, src + rest, n - rest);
+    return static_cast<unsigned long>(out - dst);
 }
 
 // The last occurrence of text (first and last its first and last byte in every lane)
