@@ -170,7 +170,7 @@ template <bool Folded, bool Cuts>
     const Bytes32 first = Bytes32{} + static_cast<char>(sought[0]);
     const Bytes32 last = Bytes32{} + static_cast<char>(sought[k - 1]);
     const Bytes32 stop = Bytes32{} + static_cast<char>(job.line_stop);
-    const Bytes16 first_replace = load16(replace);
+    const Bytes16 first_replace = load16(replace), second_replace = load16(replace + 16);
     const SoughtText text = sought_text(sought, k);
     // The last start whose text lies within n (none where n < k: no start is looked at).
     const unsigned long last_start = n - k;
@@ -208,7 +208,12 @@ template <bool Folded, bool Cuts>
             if (gap > 32) copy_blocks32(out + 32, src + rest + 32, gap - 32);
             out += gap;
             store16(out, first_replace);
-            for (unsigned j = 16; j < r; j += 16) store16(out + j, load16(replace + j));
+            if (r > 16) {
+                store16(out + 16, second_replace);
+                if (r > 32) {
+                    for (unsigned j = 32; j < r; j += 16) store16(out + j, load16(replace + j));
+                }
+            }
             out += r;
             rest = at + k;
         };
