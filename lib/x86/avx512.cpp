@@ -167,6 +167,11 @@ bool overwrite_text_avx512(unsigned char* dst, const unsigned char* src, const u
     }
 }
 
+// The last bytes of a run, fewer than 64, copied once.
+[[gnu::noinline, gnu::cold]] void copy_last_bytes(unsigned char* dst, const unsigned char* src, unsigned long n) {
+    __builtin_memcpy(dst, src, n);
+}
+
 // The 64 bytes from at on (those before n, where fewer are left) copied from src to dst.
 [[TX_AVX512, gnu::always_inline]] inline void copy_block64(unsigned char* dst, const unsigned char* src,
                                                           unsigned long at, unsigned long n) {
@@ -175,7 +180,7 @@ bool overwrite_text_avx512(unsigned char* dst, const unsigned char* src, const u
         load64(v, src + at);
         store64(dst + at, v);
     } else {
-        __builtin_memcpy(dst + at, src + at, n - at);
+        copy_last_bytes(dst + at, src + at, n - at);
     }
 }
 
