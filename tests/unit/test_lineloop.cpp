@@ -65,6 +65,12 @@ struct UnixText {
     ~UnixText() { set_line_format(kDosText); }
 };
 
+// Sets DOS text back when it goes, however the test that holds it ends: a failed
+// assertion leaves no other format to the tests behind it.
+struct DosTextAtTheEnd {
+    ~DosTextAtTheEnd() { set_line_format(kDosText); }
+};
+
 // The line end written in the format in use.
 std::string line_end() { return line_format().dos ? "\r\n" : "\n"; }
 
@@ -401,6 +407,7 @@ TEST_P(LoopKernels, RunsOfWholeLines) {
 TEST_P(LoopKernels, RandomRunsAndLines) {
     // Lines of every length with any byte in them and now and then a CR alone, a long
     // line or Ctrl-Z, through each way of taking lines.
+    const DosTextAtTheEnd restore;
     std::mt19937 random(20261224);
     for (int round = 0; round < 150; ++round) {
         std::string bytes;
@@ -432,7 +439,6 @@ TEST_P(LoopKernels, RandomRunsAndLines) {
             << "round " << round;
         ASSERT_EQ(looped(bytes, same_line), written(lines, as_is)) << "round " << round;
         }
-        set_line_format(kDosText);
     }
 }
 
