@@ -164,7 +164,7 @@ template <bool Folded, bool Cuts>
                                                       unsigned long n, const RunReplace& job) {
     const unsigned k = job.k, r = job.r;
     // The search text and the replacement with room behind them for whole 16-byte steps.
-    unsigned char sought[kStorage + 16] = {}, replace[kStorage + 16] = {};
+    unsigned char sought[kStorage + 16] = {}, replace[kStorage + 16];
     __builtin_memcpy(sought, job.sought, k);
     __builtin_memcpy(replace, job.replace, r);
     const Bytes32 first = Bytes32{} + static_cast<char>(sought[0]);
