@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr unsigned kStorage = 255;  // a text's storage: the bytes its blocks may read
-
 // The 64 bytes at src written to dst without those whose bit is set in gone, each 16
 // packed by the byte shuffle; returns how many are kept. Where none go (a rare
 // character) they are copied as they are.

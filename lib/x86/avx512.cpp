@@ -106,8 +106,6 @@ template <bool Folded>
 #endif
 }
 
-constexpr unsigned kStorage = 255;  // a text's storage
-
 // The 64 bytes of a text's storage from offset at on (p: the storage at at): one load
 // where they lie within it, a masked one for a block that passes its end (a masked
 // load costs several times a plain one).

@@ -6,6 +6,10 @@
 #include "gate.h"
 
 #if TX_VECTORS
+// A text's storage: the bytes that the kernels' blocks may read from its first
+// character on (a Text255 holds 255 behind its length).
+constexpr unsigned kStorage = 255;
+
 typedef char Bytes16 __attribute__((vector_size(16)));
 typedef long long Words2 __attribute__((vector_size(16)));
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr unsigned kStorage = 255;  // a text's storage: the bytes its blocks may read
-
 // The bytes of sought and of replace, each in every lane.
 template <unsigned K>
 struct Overwrite {
