@@ -138,10 +138,10 @@ struct Keep {
     }
 
     // A literal that holds no byte of a line end never meets a line end inside an
-    // occurrence: where vectors search it, from the left or for the last occurrence
-    // (FROM -1), a run of whole lines has each line's part found a block at a time.
+    // occurrence: where vectors search it, from the left or from the right, a run of
+    // whole lines has each line's part found a block at a time.
     unsigned runs() const {
-        if (p.is_file || (!p.from_left && p.start_pos != 1) || literal.len == 0) return 0;
+        if (p.is_file || literal.len == 0) return 0;
         return keeps_lines_fast() && !holds_line_end_byte(literal) ? 1 : 0;
     }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {

@@ -353,7 +353,13 @@ template <bool Folded>
             if (ends == 0) break;
             // The line ends: its part, then the line end.
             const unsigned long at = i + static_cast<unsigned>(__builtin_ctzll(ends));
-            if (job.last) found = last_occurrence32<Folded>(src, line, at, text, first, last);
+            // The last occurrence wholly within the line's first characters but
+            // start_pos - 1 (none in a line shorter than start_pos).
+            if (job.last) {
+                found = at - line >= job.start_pos
+                            ? last_occurrence32<Folded>(src, line, at - (job.start_pos - 1), text, first, last)
+                            : 0;
+            }
             if (found != 0) {
                 const unsigned long occurrence = found - 1;
                 if (job.after) {

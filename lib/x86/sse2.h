@@ -49,9 +49,10 @@ struct RunReplace {
 // The part of each line of a run of whole lines around the first occurrence of a
 // search text of k bytes (1 or more, no byte of a line end; upper-cased where the
 // search is folded) that starts at or after the line's start_pos-th character, or
-// around its last occurrence (last): what follows it (after) or precedes it, with the
-// occurrence itself where included; an empty line where there is none. Lines end as
-// RunReplace says.
+// around its last occurrence (last) that ends at or before the start_pos-th character
+// from the line's end: what follows it (after) or precedes it, with the occurrence
+// itself where included; an empty line where there is none. Lines end as RunReplace
+// says.
 struct RunKeep {
     const unsigned char* sought;
     unsigned k;
@@ -59,7 +60,7 @@ struct RunKeep {
     bool after;
     bool included;
     bool last;
-    unsigned start_pos;  // 1 to 255; 1 with last
+    unsigned start_pos;  // 1 to 255, from the line's start or, with last, from its end
     unsigned char line_stop;
     unsigned char end_length;
 };

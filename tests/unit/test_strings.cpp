@@ -490,8 +490,9 @@ TEST_P(StringKernels, LineHelpersReadNoByteBehindTheStorage) {
 }
 
 // The part of each line of a run kept around its first occurrence at or after a start
-// position or around its last, after or before it, with it or without, in the case given or not, against
-// a line-by-line model; where the processor has no kernel for it there is none to test.
+// position or around its last that ends at or before one from the end, after or before
+// it, with it or without, in the case given or not, against a line-by-line model; where
+// the processor has no kernel for it there is none to test.
 TEST_P(StringKernels, KeepInRunsOfWholeLines) {
     if (!keeps_lines_fast()) GTEST_SKIP() << "no kernel with these instruction sets";
     std::mt19937 random(37);
@@ -499,7 +500,7 @@ TEST_P(StringKernels, KeepInRunsOfWholeLines) {
         const bool dos = round % 2 == 0, folded = round % 3 == 0, after = round % 5 < 3;
         const bool included = round % 7 < 3;
         const bool last = round % 11 < 4;
-        const unsigned start_pos = last ? 1 : round % 4 == 0 ? 1 + random() % 255 : 1 + random() % 4;
+        const unsigned start_pos = round % 4 == 0 ? 1 + random() % 255 : 1 + random() % 4;
         const std::string end = dos ? "\r\n" : "\n";
         std::string sought(1 + (round % 10 == 0 ? 16 + random() % 25 : random() % 3), 'a');
         for (char& c : sought) c = "abAB-"[random() % 5];
@@ -508,9 +509,9 @@ TEST_P(StringKernels, KeepInRunsOfWholeLines) {
         for (const std::string& line : random_run_lines(random, dos, 90, sought)) {
             run += line + end;
             const std::string scan = folded ? upper_ascii(line) : line;
-            const size_t at = last ? scan.rfind(sought)
-                              : start_pos > line.size() ? std::string::npos
-                                                        : scan.find(sought, start_pos - 1);
+            const size_t at = start_pos > line.size() ? std::string::npos
+                              : last ? scan.substr(0, line.size() - start_pos + 1).rfind(sought)
+                                     : scan.find(sought, start_pos - 1);
             std::string part;
             if (at != std::string::npos) {
                 const size_t behind = at + sought.size();
