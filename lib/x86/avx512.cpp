@@ -48,22 +48,24 @@ template <bool Folded>
             }
             if (left - k + 1 < 64) starts &= (1ull << (left - k + 1)) - 1;
         }
-        // The starts here above those of the block before: bit 64 + q of the window is
-        // lane q, and a lane j places behind a start is the window shifted by j.
-        const unsigned __int128 window = static_cast<unsigned __int128>(starts) << 64 | before;
+        // The lanes j places behind the starts, here and of the block before: the
+        // first r take the replacement's bytes, those up to k go.
         Bytes64 v;
         load64(v, src + i);
-        for (unsigned j = 0; j < r; ++j) {
-            v = blend64(v, put[j], static_cast<unsigned long long>((window << j) >> 64));
+        unsigned long long gone = 0;
+        for (unsigned j = 0; j < kShortReplaceMost; ++j) {
+            const unsigned long long behind = j == 0 ? starts : starts << j | before >> (64 - j);
+            if (j < r) {
+                v = blend64(v, put[j], behind);
+            } else if (j < k) {
+                gone |= behind;
+            }
         }
-        // The lanes from r to k behind each start go: the difference of the two shifted
-        // windows sets just those, as the occurrences do not overlap.
         if (r == k) {
             store64(dst + out, v);
             out += left < 64 ? left : 64;
         } else {
-            unsigned long long keep =
-                ~static_cast<unsigned long long>(((window << k) - (window << r)) >> 64);
+            unsigned long long keep = ~gone;
             if (left < 64) keep &= (1ull << left) - 1;
             store64(dst + out, compress64(v, keep));
             out += static_cast<unsigned long>(__builtin_popcountll(keep));
