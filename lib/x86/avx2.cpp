@@ -165,8 +165,7 @@ template <bool Folded, bool Cuts>
     unsigned char sought[kStorage + 16] = {}, replace[kStorage + 16];
     __builtin_memcpy(sought, job.sought, k);
     __builtin_memcpy(replace, job.replace, r);
-    const Bytes32 first = Bytes32{} + static_cast<char>(sought[0]);
-    const Bytes32 last = Bytes32{} + static_cast<char>(sought[k - 1]);
+    const SoughtByte32 first = sought_byte32(sought[0], Folded), last = sought_byte32(sought[k - 1], Folded);
     const Bytes32 stop = Bytes32{} + static_cast<char>(job.line_stop);
     const Bytes16 first_replace = load16(replace), second_replace = load16(replace + 16);
     const SoughtText text = sought_text(sought, k);
@@ -192,9 +191,10 @@ template <bool Folded, bool Cuts>
             Bytes32 b, b2;
             load32(b, src + i + k - 1);
             load32(b2, src + i + 32 + k - 1);
-            if (Folded) fold32(a), fold32(a2), fold32(b), fold32(b2);
-            starts = lane_mask32((a == first) & (b == last)) |
-                     static_cast<unsigned long long>(lane_mask32((a2 == first) & (b2 == last))) << 32;
+            starts = lane_mask32(holds32<Folded>(a, first) & holds32<Folded>(b, last)) |
+                     static_cast<unsigned long long>(
+                         lane_mask32(holds32<Folded>(a2, first) & holds32<Folded>(b2, last)))
+                         << 32;
         }
         // An occurrence, its start at, replaced: the bytes before it copied, the
         // replacement put behind them.
@@ -280,7 +280,8 @@ template <bool Folded, bool Cuts>
 template <bool Folded>
 [[gnu::target("avx2")]] unsigned long last_occurrence32(const unsigned char* src, unsigned long line,
                                                         unsigned long stop_at, const SoughtText& text,
-                                                        const Bytes32& first, const Bytes32& last) {
+                                                        const SoughtByte32& first,
+                                                        const SoughtByte32& last) {
     const unsigned k = text.k;
     if (stop_at - line < k) return 0;
     for (unsigned long top = stop_at - k + 1; top > line;) {  // behind the starts left
@@ -288,8 +289,7 @@ template <bool Folded>
         Bytes32 a, b;
         load32(a, src + low);
         load32(b, src + low + k - 1);
-        if (Folded) fold32(a), fold32(b);
-        unsigned m = lane_mask32((a == first) & (b == last));
+        unsigned m = lane_mask32(holds32<Folded>(a, first) & holds32<Folded>(b, last));
         if (top - low < 32) m &= (1u << (top - low)) - 1;
         for (; m != 0; m &= ~(1u << (31 - __builtin_clz(m)))) {
             const unsigned long at = low + 31 - static_cast<unsigned>(__builtin_clz(m));
@@ -307,8 +307,7 @@ template <bool Folded>
     const unsigned k = job.k;
     unsigned char sought[kStorage + 16] = {};
     __builtin_memcpy(sought, job.sought, k);
-    const Bytes32 first = Bytes32{} + static_cast<char>(sought[0]);
-    const Bytes32 last = Bytes32{} + static_cast<char>(sought[k - 1]);
+    const SoughtByte32 first = sought_byte32(sought[0], Folded), last = sought_byte32(sought[k - 1], Folded);
     const Bytes32 stop = Bytes32{} + static_cast<char>(job.line_stop);
     const SoughtText text = sought_text(sought, k);
     unsigned long put = 0;    // the bytes written to dst
@@ -327,9 +326,10 @@ template <bool Folded>
             Bytes32 b, b2;
             load32(b, src + i + k - 1);
             load32(b2, src + i + 32 + k - 1);
-            if (Folded) fold32(a), fold32(a2), fold32(b), fold32(b2);
-            starts = lane_mask32((a == first) & (b == last)) |
-                     static_cast<unsigned long long>(lane_mask32((a2 == first) & (b2 == last))) << 32;
+            starts = lane_mask32(holds32<Folded>(a, first) & holds32<Folded>(b, last)) |
+                     static_cast<unsigned long long>(
+                         lane_mask32(holds32<Folded>(a2, first) & holds32<Folded>(b2, last)))
+                         << 32;
         }
         // Whether the occurrence may start at, and is there.
         auto occurs = [&](unsigned long at) {

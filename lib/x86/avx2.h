@@ -30,6 +30,36 @@ typedef signed char Signed32 __attribute__((vector_size(32)));
     v -= letters & static_cast<char>(32);
 }
 
+// A byte of an upper-cased search text as the kernels look for it in 32 lanes, without
+// regard to the case of a letter (folded) or not: a letter's lanes are ORed with 32
+// and compared with its small form, which that makes of the letter in either case and
+// of no other byte; any other byte is compared as it is.
+struct SoughtByte32 {
+    Bytes32 low;   // 32 in every lane for a letter looked for folded, else 0
+    Bytes32 byte;  // the byte, a letter looked for folded in its small form
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline SoughtByte32 sought_byte32(unsigned char c,
+                                                                            bool folded) {
+    const bool letter = folded && c >= 'A' && c <= 'Z';
+    const char low = letter ? 32 : 0;
+    const char byte = static_cast<char>(letter ? c + 32 : c);
+    SoughtByte32 b;
+    b.low = Bytes32{} + low;
+    b.byte = Bytes32{} + byte;
+    return b;
+}
+
+// The lanes of v that hold b, as a compare's result.
+template <bool Folded>
+[[gnu::target("avx2"), gnu::always_inline]] inline Bytes32 holds32(const Bytes32& v, const SoughtByte32& b) {
+    if constexpr (Folded) {
+        return reinterpret_cast<Bytes32>((v | b.low) == b.byte);
+    } else {
+        return reinterpret_cast<Bytes32>(v == b.byte);
+    }
+}
+
 // src[0..n) without the bytes c, as remove_bytes_ssse3 does, 64 bytes a step first.
 unsigned long remove_bytes_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
                                 unsigned long readable, unsigned char c, unsigned long& done);
