@@ -28,8 +28,17 @@ template <bool Folded>
 [[TX_AVX512]] unsigned long replace_short64(unsigned char* dst, const unsigned char* src,
                                             unsigned long n, const RunReplace& job) {
     const unsigned k = job.k, r = job.r;
-    Bytes64 want[kShortReplaceMost], put[kShortReplaceMost];
-    for (unsigned j = 0; j < k; ++j) want[j] = Bytes64{} + static_cast<char>(job.sought[j]);
+    // Each byte of the search text as it is looked for: a letter, searched folded, in
+    // its small form in lanes ORed with 32 (low), which makes that of the letter in
+    // either case and of no other byte.
+    Bytes64 want[kShortReplaceMost], low[kShortReplaceMost], put[kShortReplaceMost];
+    for (unsigned j = 0; j < k; ++j) {
+        const unsigned char c = job.sought[j];
+        const bool letter = Folded && c >= 'A' && c <= 'Z';
+        const char byte = static_cast<char>(letter ? c + 32 : c), lanes = letter ? 32 : 0;
+        want[j] = Bytes64{} + byte;
+        low[j] = Bytes64{} + lanes;
+    }
     for (unsigned j = 0; j < r; ++j) put[j] = Bytes64{} + static_cast<char>(job.replace[j]);
     unsigned long long before = 0;  // the starts among the 64 bytes before
     unsigned long out = 0;          // the bytes written to dst
@@ -43,7 +52,7 @@ template <bool Folded>
             for (unsigned j = 0; j < k; ++j) {
                 Bytes64 v;
                 load64(v, src + i + j);
-                if (Folded) fold64(v);
+                if (Folded) v |= low[j];
                 starts &= equal_lanes64(v, want[j]);
             }
             if (left - k + 1 < 64) starts &= (1ull << (left - k + 1)) - 1;
