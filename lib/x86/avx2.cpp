@@ -195,6 +195,8 @@ template <bool Folded, bool Cuts>
                      static_cast<unsigned long long>(
                          lane_mask32(holds32<Folded>(a2, first) & holds32<Folded>(b2, last)))
                          << 32;
+            // None whose text would pass n.
+            if (last_start - i < 63) starts &= (2ull << (last_start - i)) - 1;
         }
         // An occurrence, its start at, replaced: the bytes before it copied, the
         // replacement put behind them.
@@ -236,7 +238,7 @@ template <bool Folded, bool Cuts>
                         line = out + (i + last_stop - rest) + job.end_length;
                         last_stop = 64;
                     }
-                    if (at < rest || at > last_start) continue;
+                    if (at < rest) continue;
                     if (k > 2 && !same_text<Folded>(src + at, text)) continue;
                     take(at);
                 }
@@ -262,9 +264,9 @@ template <bool Folded, bool Cuts>
                 full = false;
                 continue;
             }
-            // A start inside the last occurrence, or one whose text would pass n; and
-            // with a longer replacement, any in a line whose result is full.
-            if (at < rest || at > last_start || (Cuts && full)) continue;
+            // A start inside the last occurrence, and with a longer replacement, any in
+            // a line whose result is full.
+            if (at < rest || (Cuts && full)) continue;
             if (k > 2 && !same_text<Folded>(src + at, text)) continue;
             take(at);
             if (Cuts) full = out - line >= kStorage;
