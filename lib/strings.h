@@ -83,6 +83,17 @@ inline void copy_text_loose(unsigned char* dst, const Text255& t) {
     for (unsigned i = 0; i < t.len; i += 16) copy_bytes(dst + i, t.ch + i, 16);
 }
 
+// Copies the n bytes at src to dst 16 at a time where there are vectors, the last block
+// passing their end (up to 15 bytes behind each are read and written); exactly
+// without them.
+inline void copy_blocks(unsigned char* dst, const unsigned char* src, unsigned long n) {
+#if TX_VECTORS
+    for (unsigned long i = 0; i < n; i += 16) copy_bytes(dst + i, src + i, 16);
+#else
+    copy_bytes(dst, src, n);
+#endif
+}
+
 // Appends the n bytes at src to the result dst[0..len) in a result room, keeping its
 // first 255; room is how many bytes from src on
 // may be read. Copied 16 at a time where room holds whole blocks, so the bytes behind
@@ -98,7 +109,7 @@ inline void put_run(unsigned char* dst, unsigned& len, const unsigned char* src,
     return;
 #endif
     if (((n + 15) & ~15u) <= room) {
-        for (unsigned i = 0; i < n; i += 16) copy_bytes(to + i, src + i, 16);
+        copy_blocks(to, src, n);
     } else {
         copy_text_bytes(to, src, n);
     }

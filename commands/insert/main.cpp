@@ -46,6 +46,47 @@ unsigned insert_at(unsigned char* dst, const Text255& line, unsigned pos, const 
     return len;
 }
 
+// The line loop's transform for a quoted text: inserted into every line. A run of
+// whole lines is written a line at a time, each found a block at a time, without the
+// loop's work for each line; a line grows most where it is empty, to the text and
+// its line end, so runs are taken for a text of up to 31 line ends' worth of bytes.
+struct Put {
+    const InsertParams& p;
+
+    unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
+        return insert_at(dst, line.text, p.start_pos, p.insert_text);
+    }
+
+    unsigned runs() const {
+        const unsigned e = line_format().end_length;
+        const unsigned growth = 1 + (p.insert_text.len + e - 1) / e;
+        return growth <= kRunGrowthMost ? growth : 0;
+    }
+    unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
+        const LineFormat& format = line_format();
+        const Text255& insert = p.insert_text;
+        StopScan scan;
+        scan_start(scan, in, 0, format.line_stop, format.line_stop);
+        unsigned char* to = out;
+        for (unsigned long start = 0; start < n;) {
+            const unsigned long stop = scan_next(scan, n);
+            const unsigned len = static_cast<unsigned>(stop - start);
+            const unsigned head = p.start_pos - 1 < len ? p.start_pos - 1 : len;
+            // The whole result, then its first 255 characters kept: the bytes written
+            // behind them are covered by the next line's.
+            copy_blocks(to, in + start, head);
+            copy_blocks(to + head, insert.ch, insert.len);
+            copy_blocks(to + head + insert.len, in + start + head, len - head);
+            const unsigned w = len + insert.len < kTextMax ? len + insert.len : kTextMax;
+            to[w] = format.end[0];
+            to[w + 1] = format.end[1];
+            to += w + format.end_length;
+            start = stop + format.end_length;
+        }
+        return static_cast<unsigned long>(to - out);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,9 +98,7 @@ int main(int argc, char** argv) {
             return insert_at(dst, line.text, params.start_pos, companion[0]);
         });
     } else {
-        line_loop(nullptr, 0, [&](LineView line, const CompanionLines&, unsigned char* dst) {
-            return insert_at(dst, line.text, params.start_pos, params.insert_text);
-        });
+        line_loop(nullptr, 0, Put{params});
     }
     finish_program();
 }

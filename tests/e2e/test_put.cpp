@@ -10,6 +10,12 @@ namespace {
 const std::string kSyntax = syntax_display("TxPut", {"  TXPUT <StartPos> <InsertStr|FileName>"});
 const std::string k255 = std::string(254, 'a') + "z";
 
+std::string times(const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+}
+
 TEST(Put, LiteralText) {
     check_table({
         {"inserts_inside_line", 0, "TxPut", "3 \"XY\"", "abcdef\r\n", "abXYcdef\r\n"},
@@ -21,6 +27,12 @@ TEST(Put, LiteralText) {
          "XY\r\nabcXY\r\nXY\r\n"},
         {"result_cut_at_255", 0, "TxPut", "1 \"0123456789\"", std::string(250, 'x') + "\r\n",
          "0123456789" + std::string(245, 'x') + "\r\n"},
+        {"cut_at_255_then_next_line_whole", 0, "TxPut", "100 \"0123456789\"",
+         std::string(250, 'x') + "\r\nab\r\n",
+         std::string(99, 'x') + "0123456789" + std::string(146, 'x') + "\r\nab0123456789\r\n"},
+        // Empty lines grow the most: to the text and the line end, for each line end.
+        {"empty_lines_each_become_the_text", 0, "TxPut", "1 \"" + std::string(62, 'T') + "\"",
+         times("\r\n", 3000), times(std::string(62, 'T') + "\r\n", 3000)},
         {"insert_before_last_of_255_keeps_first_inserted", 0, "TxPut", "255 \"XY\"", k255 + "\r\n",
          std::string(254, 'a') + "X\r\n"},
         {"start_300_acts_as_255", 0, "TxPut", "300 \"XY\"", "abc\r\n" + k255 + "\r\n",
