@@ -149,6 +149,29 @@ struct Companion {
 // 32 to 255 bytes: at 32 a draw there, beyond it a loss).
 constexpr unsigned kRunGrowthMost = 32;
 
+// A transform's run() that takes the lines of the run one at a time, each found a
+// block at a time: result(line, len, dst) writes the result of the len characters at
+// line to dst and returns its length (at most 255); the line end is written behind it.
+// It may read up to 64 bytes past a line's end and write up to 64 past its result's,
+// as its line end and the next line's result cover them.
+template <class Result>
+[[gnu::always_inline]] inline unsigned long run_lines(const unsigned char* in, unsigned long n,
+                                                      unsigned char* out, Result&& result) {
+    const LineFormat& format = line_format();
+    StopScan scan;
+    scan_start(scan, in, 0, format.line_stop, format.line_stop);
+    unsigned char* to = out;
+    for (unsigned long start = 0; start < n;) {
+        const unsigned long stop = scan_next(scan, n);
+        const unsigned w = result(in + start, static_cast<unsigned>(stop - start), to);
+        to[w] = format.end[0];
+        to[w + 1] = format.end[1];
+        to += w + format.end_length;
+        start = stop + format.end_length;
+    }
+    return static_cast<unsigned long>(to - out);
+}
+
 // The least room the output buffer keeps behind what the loop may write in place: a
 // line's result room and its CR LF, and what a run's kernel may write past its end.
 constexpr unsigned long kLoopOutReserve = kResultRoom + 2 + 64;

@@ -22,13 +22,32 @@ unsigned omit_range(unsigned char* dst, const Text255& line, const RangeParams& 
     return len;
 }
 
+// The line loop's transform. A line never grows, so runs of whole lines are taken, a
+// line at a time without the loop's work for each line.
+struct Omit {
+    const RangeParams& p;
+
+    unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
+        return omit_range(dst, line.text, p);
+    }
+
+    unsigned runs() const { return 1; }
+    unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
+        return run_lines(in, n, out, [&](const unsigned char* line, unsigned len, unsigned char* to) {
+            const unsigned head = p.start_pos - 1 < len ? p.start_pos - 1 : len;
+            const unsigned tail = p.start_pos - 1 + p.count < len ? p.start_pos - 1 + p.count : len;
+            copy_blocks(to, line, head);
+            copy_blocks(to + head, line + tail, len - tail);
+            return head + (len - tail);
+        });
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     library_startup(argc, argv, kBanner);
     const RangeParams params = parse_range_params(kSyntax);
-    line_loop(nullptr, 0, [&](LineView line, const CompanionLines&, unsigned char* dst) {
-        return omit_range(dst, line.text, params);
-    });
+    line_loop(nullptr, 0, Omit{params});
     finish_program();
 }

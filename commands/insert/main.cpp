@@ -63,27 +63,16 @@ struct Put {
         return growth <= kRunGrowthMost ? growth : 0;
     }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
-        const LineFormat& format = line_format();
         const Text255& insert = p.insert_text;
-        StopScan scan;
-        scan_start(scan, in, 0, format.line_stop, format.line_stop);
-        unsigned char* to = out;
-        for (unsigned long start = 0; start < n;) {
-            const unsigned long stop = scan_next(scan, n);
-            const unsigned len = static_cast<unsigned>(stop - start);
+        return run_lines(in, n, out, [&](const unsigned char* line, unsigned len, unsigned char* to) {
             const unsigned head = p.start_pos - 1 < len ? p.start_pos - 1 : len;
             // The whole result, then its first 255 characters kept: the bytes written
-            // behind them are covered by the next line's.
-            copy_blocks(to, in + start, head);
+            // behind them are covered by the line end and the next line's.
+            copy_blocks(to, line, head);
             copy_blocks(to + head, insert.ch, insert.len);
-            copy_blocks(to + head + insert.len, in + start + head, len - head);
-            const unsigned w = len + insert.len < kTextMax ? len + insert.len : kTextMax;
-            to[w] = format.end[0];
-            to[w + 1] = format.end[1];
-            to += w + format.end_length;
-            start = stop + format.end_length;
-        }
-        return static_cast<unsigned long>(to - out);
+            copy_blocks(to + head + insert.len, line + head, len - head);
+            return len + insert.len < kTextMax ? len + insert.len : kTextMax;
+        });
     }
 };
 

@@ -12,20 +12,39 @@ constexpr Text255 kSyntaxText[] = {
 };
 constexpr SyntaxLines kSyntax = {kSyntaxText, 2};
 
+// The line loop's transform: the count characters from the start position on, fewer
+// at the line's end. A line never grows, so runs of whole lines are taken, a line at a
+// time without the loop's work for each line.
+struct Window {
+    const RangeParams& p;
+
+    unsigned operator()(LineView view, const CompanionLines&, unsigned char* dst) const {
+        const Text255& line = view.text;
+        const unsigned from = p.start_pos - 1;
+        if (from >= line.len) return 0u;
+        const unsigned rest = line.len - from;
+        unsigned len = 0;
+        put_run(dst, len, &line.ch[from], p.count < rest ? p.count : rest, kTextMax - from);
+        return len;
+    }
+
+    unsigned runs() const { return 1; }
+    unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
+        return run_lines(in, n, out, [&](const unsigned char* line, unsigned len, unsigned char* to) {
+            const unsigned from = p.start_pos - 1;
+            if (from >= len) return 0u;
+            const unsigned w = p.count < len - from ? p.count : len - from;
+            copy_blocks(to, line + from, w);
+            return w;
+        });
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     library_startup(argc, argv, kBanner);
     const RangeParams params = parse_range_params(kSyntax);
-    line_loop(nullptr, 0, [&](LineView view, const CompanionLines&, unsigned char* dst) {
-        // The count characters from the start position on; fewer at the line's end.
-        const Text255& line = view.text;
-        const unsigned from = params.start_pos - 1;
-        if (from >= line.len) return 0u;
-        const unsigned rest = line.len - from;
-        unsigned len = 0;
-        put_run(dst, len, &line.ch[from], params.count < rest ? params.count : rest, kTextMax - from);
-        return len;
-    });
+    line_loop(nullptr, 0, Window{params});
     finish_program();
 }
