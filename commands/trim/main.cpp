@@ -65,11 +65,30 @@ struct Wipe {
         }
     }
 
-    // Removing a character everywhere never moves a line end unless it is a byte of
-    // one: then runs of whole lines are taken at once.
-    unsigned runs() const { return p.mode == kAll && !is_line_end_byte(p.strip_char) ? 1 : 0; }
+    // A line never grows, so runs of whole lines are taken: removing a character
+    // everywhere at once, unless it is a byte of a line end, which the run would take
+    // from the line ends too; the other modes a line at a time, without the loop's work
+    // for each line.
+    unsigned runs() const { return p.mode != kAll || !is_line_end_byte(p.strip_char) ? 1 : 0; }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
-        return remove_char_bytes(out, in, n, n + 64, p.strip_char);
+        if (p.mode == kAll) return remove_char_bytes(out, in, n, n + 64, p.strip_char);
+        const unsigned char c = p.strip_char;
+        return run_lines(in, n, out, [&](const unsigned char* line, unsigned len, unsigned char* to) {
+            if (p.mode == kRight) {
+                while (len > 0 && line[len - 1] == c) --len;
+                copy_blocks(to, line, len);
+                return len;
+            }
+            // The run of c from the start position on (the first character for LEFT);
+            // a position outside the line keeps it all.
+            const unsigned pos = p.mode == kLeft ? 1 : p.start_pos;
+            const unsigned keep = pos > len ? len : pos - 1;
+            unsigned skip = keep;
+            while (skip < len && line[skip] == c) ++skip;
+            copy_blocks(to, line, keep);
+            copy_blocks(to + keep, line + skip, len - skip);
+            return keep + (len - skip);
+        });
     }
 };
 
