@@ -22,8 +22,9 @@ unsigned omit_range(unsigned char* dst, const Text255& line, const RangeParams& 
     return len;
 }
 
-// The line loop's transform. A line never grows, so runs of whole lines are taken, a
-// line at a time without the loop's work for each line.
+// The line loop's transform. A line never grows, so where vectors find the runs'
+// lines, runs of whole lines are taken, a line at a time without the loop's work for
+// each line; without them the second pass over the bytes costs more than that work.
 struct Omit {
     const RangeParams& p;
 
@@ -31,7 +32,7 @@ struct Omit {
         return omit_range(dst, line.text, p);
     }
 
-    unsigned runs() const { return 1; }
+    unsigned runs() const { return kVectors ? 1 : 0; }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
         return run_lines(in, n, out, [&](const unsigned char* line, unsigned len, unsigned char* to) {
             const unsigned head = p.start_pos - 1 < len ? p.start_pos - 1 : len;

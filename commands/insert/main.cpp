@@ -48,8 +48,10 @@ unsigned insert_at(unsigned char* dst, const Text255& line, unsigned pos, const 
 
 // The line loop's transform for a quoted text: inserted into every line. A run of
 // whole lines is written a line at a time, each found a block at a time, without the
-// loop's work for each line; a line grows most where it is empty, to the text and
-// its line end, so runs are taken for a text of up to 31 line ends' worth of bytes.
+// loop's work for each line, where vectors find the runs' lines (without them the
+// second pass over the bytes costs more than that work); a line grows most where it
+// is empty, to the text and its line end, so runs are taken for a text of up to 31
+// line ends' worth of bytes.
 struct Put {
     const InsertParams& p;
 
@@ -58,6 +60,7 @@ struct Put {
     }
 
     unsigned runs() const {
+        if (!kVectors) return 0;
         const unsigned e = line_format().end_length;
         const unsigned growth = 1 + (p.insert_text.len + e - 1) / e;
         return growth <= kRunGrowthMost ? growth : 0;

@@ -13,8 +13,9 @@ constexpr Text255 kSyntaxText[] = {
 constexpr SyntaxLines kSyntax = {kSyntaxText, 2};
 
 // The line loop's transform: the count characters from the start position on, fewer
-// at the line's end. A line never grows, so runs of whole lines are taken, a line at a
-// time without the loop's work for each line.
+// at the line's end. A line never grows, so where vectors find the runs' lines, runs
+// of whole lines are taken, a line at a time without the loop's work for each line
+// (without them the second pass over the bytes costs more than that work).
 struct Window {
     const RangeParams& p;
 
@@ -28,7 +29,7 @@ struct Window {
         return len;
     }
 
-    unsigned runs() const { return 1; }
+    unsigned runs() const { return kVectors ? 1 : 0; }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
         return run_lines(in, n, out, [&](const unsigned char* line, unsigned len, unsigned char* to) {
             const unsigned from = p.start_pos - 1;

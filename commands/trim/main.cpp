@@ -67,11 +67,15 @@ struct Wipe {
 
     // A line never grows, so runs of whole lines are taken: removing a character
     // everywhere at once, unless it is a byte of a line end, which the run would take
-    // from the line ends too; the other modes a line at a time, without the loop's work
-    // for each line.
-    unsigned runs() const { return p.mode != kAll || !is_line_end_byte(p.strip_char) ? 1 : 0; }
+    // from the line ends too; where vectors find the runs' lines, the other modes a
+    // line at a time, without the loop's work for each line (without them the second
+    // pass over the bytes costs more than that work).
+    unsigned runs() const {
+        if (p.mode != kAll) return kVectors ? 1 : 0;
+        return is_line_end_byte(p.strip_char) ? 0 : 1;
+    }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
-        if (p.mode == kAll) return remove_char_bytes(out, in, n, n + 64, p.strip_char);
+        if (!kVectors || p.mode == kAll) return remove_char_bytes(out, in, n, n + 64, p.strip_char);
         const unsigned char c = p.strip_char;
         return run_lines(in, n, out, [&](const unsigned char* line, unsigned len, unsigned char* to) {
             if (p.mode == kRight) {
