@@ -150,6 +150,33 @@ struct Overwritten {
     }
 };
 
+// A text put in at the third character (behind the line where it is shorter), in runs
+// a line at a time where vectors find the runs' lines, as TxPut takes them.
+struct Inserted {
+    Text255 put;
+    unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
+        const unsigned head = line.text.len < 2 ? line.text.len : 2;
+        unsigned len = 0;
+        put_run(dst, len, line.text.ch, head, kTextMax);
+        put_text_from(dst, len, put);
+        put_text_from(dst, len, line.text, head);
+        return len;
+    }
+    unsigned runs() const {
+        const unsigned e = line_format().end_length;
+        return kVectors ? 1 + (put.len + e - 1) / e : 0;
+    }
+    unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
+        return run_lines(in, n, out, [&](const unsigned char* line, unsigned len, unsigned char* to) {
+            const unsigned head = len < 2 ? len : 2;
+            copy_blocks(to, line, head);
+            copy_blocks(to + head, put.ch, put.len);
+            copy_blocks(to + head + put.len, line + head, len - head);
+            return len + put.len < kTextMax ? len + put.len : kTextMax;
+        });
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -202,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (shown && !with_companion && fail_at < 0) {
         // Through the line loop: each line's result and CR LF, as the reference says.
-        const unsigned mode = static_cast<unsigned>(size / 3 % 4);
+        const unsigned mode = static_cast<unsigned>(size / 3 % 5);
         const unsigned char cut = bytes.empty() ? 'a' : static_cast<unsigned char>(bytes[0]);
         const std::string sought = bytes.substr(0, 2);
         // Mode 3 replaces by a shorter text, or (every other size) by a longer one,
@@ -216,6 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (mode == 1) {
                 line.erase(std::remove(line.begin(), line.end(), static_cast<char>(cut)),
                            line.end());
+            } else if (mode == 4) {
+                line = (line.substr(0, 2) + "XY" + line.substr(line.size() < 2 ? line.size() : 2)).substr(0, kTextMax);
             } else if (mode >= 2) {
                 for (size_t at = line.find(sought); !sought.empty() && at != std::string::npos;
                      at = line.find(sought, at + put.size())) {
@@ -230,6 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (mode == 1) line_loop(nullptr, 0, Without{cut});
         if (mode == 2) line_loop(nullptr, 0, Overwritten{T(sought), T(put)});
         if (mode == 3) line_loop(nullptr, 0, Replaced{T(sought), T(put)});
+        if (mode == 4) line_loop(nullptr, 0, Inserted{T("XY")});
         out_flush();
         expect_equal(fuzzplat::take_stdout(), want_out, "the line loop's output", input);
         allow_instruction_sets(kEveryInstructionSet);

@@ -124,7 +124,7 @@ void check_runs(const std::string& a, const std::string& b, unsigned pos, unsign
     if (clean.empty()) return;
     if (folded) clean = reference_upper(clean);
     std::string replaced, kept;
-    const unsigned start_pos = last ? 1 : 1 + width % 20;
+    const unsigned start_pos = 1 + width % 20;
     for (size_t at = 0; at < lines.size();) {
         const size_t stop = lines.find('\r', at);
         const std::string line = lines.substr(at, stop - at);
@@ -137,8 +137,11 @@ void check_runs(const std::string& a, const std::string& b, unsigned pos, unsign
             rest = p + clean.size();
         }
         replaced += (out + line.substr(rest)).substr(0, kTextMax) + "\r\n";
-        const size_t o = last ? scan.rfind(clean) : start_pos > line.size() ? std::string::npos
-                                                                            : scan.find(clean, start_pos - 1);
+        // From the left: the first at or after start_pos; from the right: the last that
+        // ends at or before the start_pos-th character from the end.
+        const size_t o = start_pos > line.size() ? std::string::npos
+                         : last ? scan.substr(0, line.size() - start_pos + 1).rfind(clean)
+                                : scan.find(clean, start_pos - 1);
         std::string part;
         if (o != std::string::npos) {
             part = after ? line.substr(included ? o : o + clean.size())
