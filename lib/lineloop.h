@@ -131,8 +131,9 @@ struct Companion {
 // reader one at a time, and the result is the same.
 //
 // Runs: a transform whose rule cannot see or move a line end (it removes a byte that
-// is not one, or replaces a text that holds none) may also take runs of whole lines
-// at once. It says so with two members, beside its own rules:
+// is not one, or replaces a text that holds none), or that takes the run's lines one
+// at a time (run_lines, below), may also take runs of whole lines at once. It says so
+// with two members, beside its own rules:
 //     unsigned runs() const: 0 where the form of its parameters does not qualify, else
 //         the most bytes of result for each byte of a run (1 for a rule that never
 //         lengthens a line);
