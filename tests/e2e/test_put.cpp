@@ -33,6 +33,9 @@ TEST(Put, LiteralText) {
         // Empty lines grow the most: to the text and the line end, for each line end.
         {"empty_lines_each_become_the_text", 0, "TxPut", "1 \"" + std::string(62, 'T') + "\"",
          times("\r\n", 3000), times(std::string(62, 'T') + "\r\n", 3000)},
+        // The most in Unix text, where a line end is one byte.
+        {"empty_lines_each_become_a_text_of_31", 0, "TxPut", "1 \"" + std::string(31, 'T') + "\"",
+         times("\r\n", 3000), times(std::string(31, 'T') + "\r\n", 3000)},
         {"insert_before_last_of_255_keeps_first_inserted", 0, "TxPut", "255 \"XY\"", k255 + "\r\n",
          std::string(254, 'a') + "X\r\n"},
         {"start_300_acts_as_255", 0, "TxPut", "300 \"XY\"", "abc\r\n" + k255 + "\r\n",
