@@ -125,22 +125,11 @@ unsigned char find_last_within(const Text255& sub, const Text255& text, unsigned
 }
 
 unsigned strip_run_into(unsigned char* dst, const Text255& text, unsigned pos, unsigned char c) {
-    // One result for every case, built in place: a position outside the text keeps it all.
-    const unsigned keep = pos == 0 || pos > text.len ? text.len : pos - 1;
-    unsigned skip = keep;
-    while (skip < text.len && text.ch[skip] == c) ++skip;
-    unsigned len = 0;
-    put_run(dst, len, text.ch, keep, kTextMax);
-    put_text_from(dst, len, text, skip);
-    return len;
+    return strip_run_bytes(dst, text.ch, text.len, pos, c, ExactCopy{});
 }
 
 unsigned strip_trailing_into(unsigned char* dst, const Text255& text, unsigned char c) {
-    unsigned n = text.len;
-    while (n > 0 && text.ch[n - 1] == c) --n;
-    unsigned len = 0;
-    put_run(dst, len, text.ch, n, kTextMax);
-    return len;
+    return strip_trailing_bytes(dst, text.ch, text.len, c, ExactCopy{});
 }
 
 Text255 strip_leading(const Text255& text, unsigned char c) {

@@ -94,6 +94,21 @@ inline void copy_blocks(unsigned char* dst, const unsigned char* src, unsigned l
 #endif
 }
 
+// How a rule written once for a line's bytes copies its pieces: exactly, into a line's
+// result room from a line that may end where its storage ends (the loop's lines one at
+// a time), or in loose blocks, for the lines of a run, behind which bytes may be read
+// and written (run_lines, lineloop.h).
+struct ExactCopy {
+    void operator()(unsigned char* dst, const unsigned char* src, unsigned long n) const {
+        copy_text_bytes(dst, src, n);
+    }
+};
+struct BlockCopy {
+    void operator()(unsigned char* dst, const unsigned char* src, unsigned long n) const {
+        copy_blocks(dst, src, n);
+    }
+};
+
 // Appends the n bytes at src to the result dst[0..len) in a result room, keeping its
 // first 255; room is how many bytes from src on
 // may be read. Copied 16 at a time where room holds whole blocks, so the bytes behind
@@ -214,6 +229,26 @@ Text255 strip_run_at(const Text255& text, unsigned pos, unsigned char c);
 // strip_run_at and strip_trailing written to dst (a result room); return the length.
 unsigned strip_run_into(unsigned char* dst, const Text255& text, unsigned pos, unsigned char c);
 unsigned strip_trailing_into(unsigned char* dst, const Text255& text, unsigned char c);
+// The same for the len characters at p (at most 255), the pieces written with copy
+// (ExactCopy or BlockCopy).
+template <class Copy>
+inline unsigned strip_run_bytes(unsigned char* dst, const unsigned char* p, unsigned len, unsigned pos,
+                                unsigned char c, Copy copy) {
+    // A position outside the text keeps it all.
+    const unsigned keep = pos == 0 || pos > len ? len : pos - 1;
+    unsigned skip = keep;
+    while (skip < len && p[skip] == c) ++skip;
+    copy(dst, p, keep);
+    copy(dst + keep, p + skip, len - skip);
+    return keep + (len - skip);
+}
+template <class Copy>
+inline unsigned strip_trailing_bytes(unsigned char* dst, const unsigned char* p, unsigned len,
+                                     unsigned char c, Copy copy) {
+    while (len > 0 && p[len - 1] == c) --len;
+    copy(dst, p, len);
+    return len;
+}
 Text255 remove_char(const Text255& text, unsigned char c);
 // text without the characters c, written to dst (a result room); returns how many.
 unsigned remove_char_into(unsigned char* dst, const Text255& text, unsigned char c);

@@ -12,14 +12,17 @@ constexpr Text255 kSyntaxText[] = {
 };
 constexpr SyntaxLines kSyntax = {kSyntaxText, 2};
 
-// line without the count characters from the start position on, written to dst (a
-// result room); returns its length. Count 0 keeps the whole line.
-unsigned omit_range(unsigned char* dst, const Text255& line, const RangeParams& p) {
-    const unsigned head = p.start_pos - 1 < line.len ? p.start_pos - 1 : line.len;
-    unsigned len = 0;
-    put_run(dst, len, line.ch, head, kTextMax);
-    put_text_from(dst, len, line, p.start_pos - 1 + p.count);
-    return len;
+// The len characters at line without the count characters from the start position
+// on, written to dst with copy (ExactCopy or BlockCopy); returns their number. Count 0
+// keeps the whole line.
+template <class Copy>
+unsigned omit_range(unsigned char* dst, const unsigned char* line, unsigned len, const RangeParams& p,
+                    Copy copy) {
+    const unsigned head = p.start_pos - 1 < len ? p.start_pos - 1 : len;
+    const unsigned tail = p.start_pos - 1 + p.count < len ? p.start_pos - 1 + p.count : len;
+    copy(dst, line, head);
+    copy(dst + head, line + tail, len - tail);
+    return head + (len - tail);
 }
 
 // The line loop's transform. A line never grows, so where vectors find the runs'
@@ -29,17 +32,13 @@ struct Omit {
     const RangeParams& p;
 
     unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
-        return omit_range(dst, line.text, p);
+        return omit_range(dst, line.text.ch, line.text.len, p, ExactCopy{});
     }
 
     unsigned runs() const { return kVectors ? 1 : 0; }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
         return run_lines(in, n, out, [&](const unsigned char* line, unsigned len, unsigned char* to) {
-            const unsigned head = p.start_pos - 1 < len ? p.start_pos - 1 : len;
-            const unsigned tail = p.start_pos - 1 + p.count < len ? p.start_pos - 1 + p.count : len;
-            copy_blocks(to, line, head);
-            copy_blocks(to + head, line + tail, len - tail);
-            return head + (len - tail);
+            return omit_range(to, line, len, p, BlockCopy{});
         });
     }
 };

@@ -34,16 +34,20 @@ InsertParams parse_insert_params() {
     return p;
 }
 
-// The first pos - 1 characters of line, then insert, then the rest of line; past the
-// end of the line insert is appended without fill. Kept to 255 characters, written to
-// dst (a result room); returns its length.
-unsigned insert_at(unsigned char* dst, const Text255& line, unsigned pos, const Text255& insert) {
-    const unsigned head = pos - 1 < line.len ? pos - 1 : line.len;
-    unsigned len = 0;
-    put_run(dst, len, line.ch, head, kTextMax);
-    put_text_from(dst, len, insert);
-    put_text_from(dst, len, line, head);
-    return len;
+// The first pos - 1 of the len characters at line, then insert, then the rest of the
+// line; past the end of the line insert is appended without fill. Kept to 255
+// characters, written to dst with copy (ExactCopy or BlockCopy); returns their number.
+template <class Copy>
+unsigned insert_at(unsigned char* dst, const unsigned char* line, unsigned len, unsigned pos,
+                   const Text255& insert, Copy copy) {
+    const unsigned head = pos - 1 < len ? pos - 1 : len;
+    // As much of insert and then of the rest as the 255 characters hold.
+    const unsigned put = insert.len < kTextMax - head ? insert.len : kTextMax - head;
+    const unsigned rest = len - head < kTextMax - head - put ? len - head : kTextMax - head - put;
+    copy(dst, line, head);
+    copy(dst + head, insert.ch, put);
+    copy(dst + head + put, line + head, rest);
+    return head + put + rest;
 }
 
 // The line loop's transform for a quoted text: inserted into every line. A run of
@@ -56,7 +60,7 @@ struct Put {
     const InsertParams& p;
 
     unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
-        return insert_at(dst, line.text, p.start_pos, p.insert_text);
+        return insert_at(dst, line.text.ch, line.text.len, p.start_pos, p.insert_text, ExactCopy{});
     }
 
     unsigned runs() const {
@@ -66,15 +70,8 @@ struct Put {
         return growth <= kRunGrowthMost ? growth : 0;
     }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
-        const Text255& insert = p.insert_text;
         return run_lines(in, n, out, [&](const unsigned char* line, unsigned len, unsigned char* to) {
-            const unsigned head = p.start_pos - 1 < len ? p.start_pos - 1 : len;
-            // The whole result, then its first 255 characters kept: the bytes written
-            // behind them are covered by the line end and the next line's.
-            copy_blocks(to, line, head);
-            copy_blocks(to + head, insert.ch, insert.len);
-            copy_blocks(to + head + insert.len, line + head, len - head);
-            return len + insert.len < kTextMax ? len + insert.len : kTextMax;
+            return insert_at(to, line, len, p.start_pos, p.insert_text, BlockCopy{});
         });
     }
 };
@@ -87,7 +84,7 @@ int main(int argc, char** argv) {
     if (params.is_file) {
         const Companion file = {params.insert_text, kFileError};
         line_loop<1>(&file, 1, [&](LineView line, const CompanionLines& companion, unsigned char* dst) {
-            return insert_at(dst, line.text, params.start_pos, companion[0]);
+            return insert_at(dst, line.text.ch, line.text.len, params.start_pos, companion[0], ExactCopy{});
         });
     } else {
         line_loop(nullptr, 0, Put{params});

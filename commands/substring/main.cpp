@@ -12,31 +12,32 @@ constexpr Text255 kSyntaxText[] = {
 };
 constexpr SyntaxLines kSyntax = {kSyntaxText, 2};
 
-// The line loop's transform: the count characters from the start position on, fewer
-// at the line's end. A line never grows, so where vectors find the runs' lines, runs
-// of whole lines are taken, a line at a time without the loop's work for each line
+// The count characters of the len at line from the start position on, fewer at the
+// line's end, written to dst with copy (ExactCopy or BlockCopy); returns their number.
+template <class Copy>
+unsigned window_of(unsigned char* dst, const unsigned char* line, unsigned len, const RangeParams& p,
+                   Copy copy) {
+    const unsigned from = p.start_pos - 1;
+    if (from >= len) return 0;
+    const unsigned w = p.count < len - from ? p.count : len - from;
+    copy(dst, line + from, w);
+    return w;
+}
+
+// The line loop's transform. A line never grows, so where vectors find the runs' lines,
+// runs of whole lines are taken, a line at a time without the loop's work for each line
 // (without them the second pass over the bytes costs more than that work).
 struct Window {
     const RangeParams& p;
 
-    unsigned operator()(LineView view, const CompanionLines&, unsigned char* dst) const {
-        const Text255& line = view.text;
-        const unsigned from = p.start_pos - 1;
-        if (from >= line.len) return 0u;
-        const unsigned rest = line.len - from;
-        unsigned len = 0;
-        put_run(dst, len, &line.ch[from], p.count < rest ? p.count : rest, kTextMax - from);
-        return len;
+    unsigned operator()(LineView line, const CompanionLines&, unsigned char* dst) const {
+        return window_of(dst, line.text.ch, line.text.len, p, ExactCopy{});
     }
 
     unsigned runs() const { return kVectors ? 1 : 0; }
     unsigned long run(const unsigned char* in, unsigned long n, unsigned char* out) const {
         return run_lines(in, n, out, [&](const unsigned char* line, unsigned len, unsigned char* to) {
-            const unsigned from = p.start_pos - 1;
-            if (from >= len) return 0u;
-            const unsigned w = p.count < len - from ? p.count : len - from;
-            copy_blocks(to, line + from, w);
-            return w;
+            return window_of(to, line, len, p, BlockCopy{});
         });
     }
 };

@@ -78,20 +78,8 @@ struct Wipe {
         if (!kVectors || p.mode == kAll) return remove_char_bytes(out, in, n, n + 64, p.strip_char);
         const unsigned char c = p.strip_char;
         return run_lines(in, n, out, [&](const unsigned char* line, unsigned len, unsigned char* to) {
-            if (p.mode == kRight) {
-                while (len > 0 && line[len - 1] == c) --len;
-                copy_blocks(to, line, len);
-                return len;
-            }
-            // The run of c from the start position on (the first character for LEFT);
-            // a position outside the line keeps it all.
-            const unsigned pos = p.mode == kLeft ? 1 : p.start_pos;
-            const unsigned keep = pos > len ? len : pos - 1;
-            unsigned skip = keep;
-            while (skip < len && line[skip] == c) ++skip;
-            copy_blocks(to, line, keep);
-            copy_blocks(to + keep, line + skip, len - skip);
-            return keep + (len - skip);
+            if (p.mode == kRight) return strip_trailing_bytes(to, line, len, c, BlockCopy{});
+            return strip_run_bytes(to, line, len, p.mode == kLeft ? 1 : p.start_pos, c, BlockCopy{});
         });
     }
 };
