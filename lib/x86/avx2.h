@@ -21,32 +21,18 @@ typedef char Bytes32 __attribute__((vector_size(32)));
     return static_cast<unsigned>(__builtin_ia32_pmovmskb256(v));
 }
 
-typedef signed char Signed32 __attribute__((vector_size(32)));
-
-// fold16 for 32 lanes.
-[[gnu::target("avx2"), gnu::always_inline]] inline void fold32(Bytes32& v) {
-    const Signed32 moved = reinterpret_cast<Signed32>(v + static_cast<char>(31));
-    const Bytes32 letters = reinterpret_cast<Bytes32>(moved < static_cast<signed char>(-128 + 26));
-    v -= letters & static_cast<char>(32);
-}
-
-// A byte of an upper-cased search text as the kernels look for it in 32 lanes, without
-// regard to the case of a letter (folded) or not: a letter's lanes are ORed with 32
-// and compared with its small form, which that makes of the letter in either case and
-// of no other byte; any other byte is compared as it is.
+// sought_byte (sse2.h) in 32 lanes.
 struct SoughtByte32 {
-    Bytes32 low;   // 32 in every lane for a letter looked for folded, else 0
-    Bytes32 byte;  // the byte, a letter looked for folded in its small form
+    Bytes32 low;
+    Bytes32 byte;
 };
 
 [[gnu::target("avx2"), gnu::always_inline]] inline SoughtByte32 sought_byte32(unsigned char c,
                                                                             bool folded) {
-    const bool letter = folded && c >= 'A' && c <= 'Z';
-    const char low = letter ? 32 : 0;
-    const char byte = static_cast<char>(letter ? c + 32 : c);
+    const SoughtByte s = sought_byte(c, folded);
     SoughtByte32 b;
-    b.low = Bytes32{} + low;
-    b.byte = Bytes32{} + byte;
+    b.low = Bytes32{} + s.low;
+    b.byte = Bytes32{} + s.byte;
     return b;
 }
 

@@ -28,16 +28,12 @@ template <bool Folded>
 [[TX_AVX512]] unsigned long replace_short64(unsigned char* dst, const unsigned char* src,
                                             unsigned long n, const RunReplace& job) {
     const unsigned k = job.k, r = job.r;
-    // Each byte of the search text as it is looked for: a letter, searched folded, in
-    // its small form in lanes ORed with 32 (low), which makes that of the letter in
-    // either case and of no other byte.
+    // Each byte of the search text as it is looked for (sought_byte, sse2.h).
     Bytes64 want[kShortReplaceMost], low[kShortReplaceMost], put[kShortReplaceMost];
     for (unsigned j = 0; j < k; ++j) {
-        const unsigned char c = job.sought[j];
-        const bool letter = Folded && c >= 'A' && c <= 'Z';
-        const char byte = static_cast<char>(letter ? c + 32 : c), lanes = letter ? 32 : 0;
-        want[j] = Bytes64{} + byte;
-        low[j] = Bytes64{} + lanes;
+        const SoughtByte s = sought_byte(job.sought[j], Folded);
+        want[j] = Bytes64{} + s.byte;
+        low[j] = Bytes64{} + s.low;
     }
     for (unsigned j = 0; j < r; ++j) put[j] = Bytes64{} + static_cast<char>(job.replace[j]);
     unsigned long long before = 0;  // the starts among the 64 bytes before

@@ -93,6 +93,20 @@ template <bool Folded>
     return true;
 }
 
+// A byte of an upper-cased search text as the kernels look for it, without regard to
+// the case of a letter (folded) or not: a letter's lanes are ORed with 32 (low) and
+// compared with its small form (byte), which that makes of the letter in either case
+// and of no other byte; any other byte is compared as it is (low 0).
+struct SoughtByte {
+    char low;
+    char byte;
+};
+
+inline SoughtByte sought_byte(unsigned char c, bool folded) {
+    const bool letter = folded && c >= 'A' && c <= 'Z';
+    return {static_cast<char>(letter ? 32 : 0), static_cast<char>(letter ? c + 32 : c)};
+}
+
 // A search text of a kernel, for same_text: its bytes (with room for whole 16-byte
 // steps behind them) and, for a text of up to 16 bytes, its first block and the lanes
 // of it that count, so that one compare tells.
