@@ -68,6 +68,17 @@ inline void fill_text_bytes(unsigned char* dst, unsigned char c, unsigned long n
     for (; i < n; ++i) dst[i] = c;
 }
 
+// Copies the n bytes at src to dst 16 at a time where there are vectors, the last block
+// passing their end (up to 15 bytes behind each are read and written); exactly
+// without them.
+inline void copy_blocks(unsigned char* dst, const unsigned char* src, unsigned long n) {
+#if TX_VECTORS
+    for (unsigned long i = 0; i < n; i += 16) copy_bytes(dst + i, src + i, 16);
+#else
+    copy_bytes(dst, src, n);
+#endif
+}
+
 // Copies the characters of t to dst, sixteen bytes at a time: dst has room for 256
 // bytes, and the bytes behind the characters there are left undefined. Where there
 // are no vectors, just the characters, in one block copy.
@@ -80,18 +91,7 @@ inline void copy_text_loose(unsigned char* dst, const Text255& t) {
         copy_bytes(dst, t.ch, sizeof t.ch);
         return;
     }
-    for (unsigned i = 0; i < t.len; i += 16) copy_bytes(dst + i, t.ch + i, 16);
-}
-
-// Copies the n bytes at src to dst 16 at a time where there are vectors, the last block
-// passing their end (up to 15 bytes behind each are read and written); exactly
-// without them.
-inline void copy_blocks(unsigned char* dst, const unsigned char* src, unsigned long n) {
-#if TX_VECTORS
-    for (unsigned long i = 0; i < n; i += 16) copy_bytes(dst + i, src + i, 16);
-#else
-    copy_bytes(dst, src, n);
-#endif
+    copy_blocks(dst, t.ch, t.len);
 }
 
 // How a rule written once for a line's bytes copies its pieces: exactly, into a line's
