@@ -454,4 +454,41 @@ bool overwrite_run_avx2(unsigned char* dst, const unsigned char* src, unsigned l
         k, [&]<unsigned K>() { overwrite_run32<K>(dst, src, n, sought, replace); });
 }
 
+[[gnu::target("avx2")]] unsigned long scan_run_avx2(const unsigned char* base, unsigned long start,
+                                                    unsigned long limit, unsigned char end, bool pair,
+                                                    unsigned char stop, unsigned long max_len) {
+    const unsigned long step = pair ? 2 : 1;  // from a line's end byte to the next line
+    const Bytes32 ending = Bytes32{} + static_cast<char>(end);
+    const Bytes32 lf = Bytes32{} + static_cast<char>(10), stopping = Bytes32{} + static_cast<char>(stop);
+    unsigned long line = start;  // where the line under way starts
+    for (unsigned long at = start; at + 64 < limit; at += 64) {
+        Bytes32 low, high;
+        load32(low, base + at);
+        load32(high, base + at + 32);
+        const Bytes32 low_ends = low == ending, high_ends = high == ending;
+        unsigned long long ends =
+            lane_mask32(low_ends) | static_cast<unsigned long long>(lane_mask32(high_ends)) << 32;
+        unsigned long long bad = 0;
+        if (pair) {
+            // A CR without its LF or the stop byte ends the run before its line.
+            Bytes32 low_next, high_next;
+            load32(low_next, base + at + 1);
+            load32(high_next, base + at + 33);
+            const Bytes32 low_bad = (low_ends & ~(low_next == lf)) | (low == stopping);
+            const Bytes32 high_bad = (high_ends & ~(high_next == lf)) | (high == stopping);
+            bad = lane_mask32(low_bad) | static_cast<unsigned long long>(lane_mask32(high_bad)) << 32;
+        }
+        if (bad != 0) ends &= (bad & (0 - bad)) - 1;
+        if (ends != 0) {
+            // Only the first end here can end a line begun before these 64 bytes.
+            if (at + static_cast<unsigned long>(__builtin_ctzll(ends)) - line > max_len) return line;
+            line = at + 63 + step - static_cast<unsigned long>(__builtin_clzll(ends));
+        } else if (at + 64 - line > max_len) {
+            return line;
+        }
+        if (bad != 0) return line;
+    }
+    return line;
+}
+
 #endif

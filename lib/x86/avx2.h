@@ -86,4 +86,8 @@ constexpr unsigned kOverwriteByBlocksMost = 4;
 bool overwrite_run_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
                         const unsigned char* sought, unsigned k, const unsigned char* replace);
 
+// scan_run (sse2.h), 64 bytes a step as two vectors.
+unsigned long scan_run_avx2(const unsigned char* base, unsigned long start, unsigned long limit,
+                            unsigned char end, bool pair, unsigned char stop, unsigned long max_len);
+
 #endif

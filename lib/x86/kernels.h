@@ -25,12 +25,14 @@ inline unsigned long remove_bytes_fast(unsigned char* dst, const unsigned char* 
     return 0;
 }
 
-// scan_run (sse2.h) with 64-byte mask compares where the processor has them.
+// scan_run (sse2.h) with 64-byte mask compares or 32-byte vectors where the processor
+// has them.
 inline unsigned long scan_run_fast(const unsigned char* base, unsigned long start, unsigned long limit,
                                    unsigned char end, bool pair, unsigned char stop,
                                    unsigned long max_len) {
 #if TX_VECTORS
     if (cpu_has(kEveryInstructionSet)) return scan_run_avx512(base, start, limit, end, pair, stop, max_len);
+    if (cpu_has(kSsse3 | kAvx2)) return scan_run_avx2(base, start, limit, end, pair, stop, max_len);
 #endif
     return scan_run(base, start, limit, end, pair, stop, max_len);
 }
