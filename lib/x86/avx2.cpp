@@ -60,18 +60,38 @@ template <unsigned K>
     Overwrite32<K> o;
     overwrite_lanes32<K>(o, sought, replace);
     const unsigned last_start = n - K;
+    const Bytes32 lane = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                          16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+    // The last block, from 224 on, would read past the storage: its starts and bytes
+    // are read from the blocks that end at the storage's end, their lanes moved down.
+    constexpr unsigned kLast = kStorage / 32 * 32;
+    static_assert(kLast + 31 + K > kStorage && kLast + 32 > kStorage && kLast >= K);
     Bytes32 before = {};
-    unsigned i = 0;
-    for (; i + 31 <= last_start && i + 31 + K <= kStorage; i += 32) {
-        const Bytes32 cur = starts32<K>(scan + i, o.want);
+    // The starts past the last one are dropped; a block with none still takes the end
+    // of an occurrence begun before it.
+    for (unsigned i = 0; i < n; i += 32) {
+        const bool last = i == kLast;
+        Bytes32 cur = {};
+        if (i <= last_start) {
+            if (last) {
+                cur = starts32<K>(scan + kLast - K, o.want);
+                lanes_down<K>(cur, Lanes32{});
+            } else {
+                cur = starts32<K>(scan + i, o.want);
+            }
+            if (last_start - i < 31) cur &= lane <= static_cast<char>(last_start - i);
+        }
         Bytes32 out;
-        load32(out, src + i);
+        if (last) {
+            load32(out, src + kLast - 1);
+            lanes_down<1>(out, Lanes32{});
+        } else {
+            load32(out, src + i);
+        }
         put_lanes<0, K>(out, cur, before, o.put, Lanes32{});
         store32(dst + i, out);
         before = cur;
     }
-    overwrite_text_from_ssse3(i, reinterpret_cast<const unsigned char*>(&before) + 16, dst, src,
-                              scan, n, sought, K, replace);
 }
 
 // overwrite_run_avx2 for a search text of K bytes (up to kOverwriteByBlocksMost), 32

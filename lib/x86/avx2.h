@@ -67,7 +67,8 @@ unsigned long replace_lines_avx2(unsigned char* dst, const unsigned char* src, u
 unsigned long keep_lines_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
                               const RunKeep& job);
 
-// overwrite_text_ssse3 with 32 bytes a step where a block's reads fit the storage.
+// overwrite_text_ssse3 with 32 bytes a step; the last block, which would pass the
+// storage, read from the blocks that end at its end.
 bool overwrite_text_avx2(unsigned char* dst, const unsigned char* src, const unsigned char* scan,
                          unsigned n, const unsigned char* sought, unsigned k,
                          const unsigned char* replace);

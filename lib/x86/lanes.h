@@ -25,6 +25,12 @@ template <unsigned J, class Vector, unsigned... T>
     lanes = __builtin_shufflevector(cur, before, (T < J ? 2 * kLanes - J + T : T - J)...);
 }
 
+// The lanes of v moved down by S, zeros moved in at the top.
+template <unsigned S, class Vector, unsigned... T>
+[[gnu::always_inline]] inline void lanes_down(Vector& v, LaneOffsets<T...>) {
+    v = __builtin_shufflevector(v, Vector{}, (T + S)...);
+}
+
 // Sets the lanes of out that are the J-th to the K - 1-th byte of an occurrence (whose
 // starts are the lanes set in cur, and in before for the block before) to the bytes of
 // put.

@@ -28,13 +28,11 @@ template <unsigned K>
 // Writes src to dst with every occurrence of sought (K bytes, found in scan) replaced,
 // sixteen bytes a step and without a branch on the bytes. The lanes where sought
 // stands whole mark the starts; a byte is the J-th of an occurrence where the start
-// lies J lanes before it, in this block or the last. Begins at i (a multiple of 16),
-// before holding the starts of the block before i.
+// lies J lanes before it, in this block or the last.
 template <unsigned K>
-[[gnu::target("ssse3")]] inline void overwrite_from(unsigned i, Bytes16 before, unsigned char* dst,
-                                                    const unsigned char* src,
-                                                    const unsigned char* scan, unsigned len,
-                                                    const Overwrite<K>& o) {
+[[gnu::target("ssse3")]] inline void overwrite16(unsigned char* dst, const unsigned char* src,
+                                                 const unsigned char* scan, unsigned len,
+                                                 const Overwrite<K>& o) {
     const Bytes16 kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     const unsigned last_start = len - K;
     const unsigned last_block = kStorage - 15 - K;  // the last start whose blocks fit
@@ -43,7 +41,8 @@ template <unsigned K>
         for (unsigned j = 0; j < K; ++j) all &= load16(scan + at + j) == o.want[j];
         return all;
     };
-    for (; i < len; i += 16) {
+    Bytes16 before = {};  // the starts of the block before
+    for (unsigned i = 0; i < len; i += 16) {
         Bytes16 cur = {};
         if (i <= last_start) {
             if (i <= last_block) {
@@ -71,15 +70,15 @@ template <unsigned K>
 }
 
 template <unsigned K = 1>
-bool overwrite_text_of(unsigned i, const Bytes16& before, unsigned char* dst,
-                       const unsigned char* src, const unsigned char* scan, unsigned n,
-                       const unsigned char* sought, unsigned k, const unsigned char* replace) {
+bool overwrite_text_of(unsigned char* dst, const unsigned char* src, const unsigned char* scan,
+                       unsigned n, const unsigned char* sought, unsigned k,
+                       const unsigned char* replace) {
     if (k == K) {
-        overwrite_from<K>(i, before, dst, src, scan, n, overwrite_lanes<K>(sought, replace));
+        overwrite16<K>(dst, src, scan, n, overwrite_lanes<K>(sought, replace));
         return true;
     }
     if constexpr (K < 8) {
-        return overwrite_text_of<K + 1>(i, before, dst, src, scan, n, sought, k, replace);
+        return overwrite_text_of<K + 1>(dst, src, scan, n, sought, k, replace);
     } else {
         return false;
     }
@@ -125,16 +124,7 @@ bool overwrite_text_of(unsigned i, const Bytes16& before, unsigned char* dst,
 bool overwrite_text_ssse3(unsigned char* dst, const unsigned char* src, const unsigned char* scan,
                           unsigned n, const unsigned char* sought, unsigned k,
                           const unsigned char* replace) {
-    return overwrite_text_of(0, Bytes16{}, dst, src, scan, n, sought, k, replace);
-}
-
-// The rest of overwrite_text_avx2: from i on, before holding the starts of the 16
-// bytes before i.
-bool overwrite_text_from_ssse3(unsigned i, const unsigned char* before, unsigned char* dst,
-                               const unsigned char* src, const unsigned char* scan, unsigned n,
-                               const unsigned char* sought, unsigned k,
-                               const unsigned char* replace) {
-    return overwrite_text_of(i, load16(before), dst, src, scan, n, sought, k, replace);
+    return overwrite_text_of(dst, src, scan, n, sought, k, replace);
 }
 
 #endif

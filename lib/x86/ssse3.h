@@ -74,11 +74,4 @@ bool overwrite_text_ssse3(unsigned char* dst, const unsigned char* src, const un
                           unsigned n, const unsigned char* sought, unsigned k,
                           const unsigned char* replace);
 
-// The same from i on (a multiple of 16), before holding the 16 lanes of the starts
-// found before i (set lanes: 0xFF); for a kernel that did the first part.
-bool overwrite_text_from_ssse3(unsigned i, const unsigned char* before, unsigned char* dst,
-                               const unsigned char* src, const unsigned char* scan, unsigned n,
-                               const unsigned char* sought, unsigned k,
-                               const unsigned char* replace);
-
 #endif
