@@ -432,7 +432,7 @@ unsigned long replace_folded_bytes(unsigned char* dst, const unsigned char* src,
 void overwrite_bytes(unsigned char* dst, const unsigned char* src, unsigned long n,
                      const Text255& sought, const Text255& replace) {
     const unsigned k = sought.len;
-    if (overwrite_run_fast(dst, src, n, sought.ch, k, replace.ch)) return;
+    if (overwrite_run_fast(dst, src, n, sought.ch, k, replace.ch, false)) return;
     copy_bytes(dst, src, n);
     if (k == 0 || k > n) return;
     // The occurrences cannot overlap: each is found where it stands, the plain search
@@ -481,8 +481,8 @@ unsigned long replace_lines_bytes(unsigned char* dst, const unsigned char* src, 
     unsigned long put = 0;
     // Two texts of one length that cannot overlap: each occurrence overwritten where it
     // is.
-    if (!folded && !overlaps && replace.len == sought.len && sought.len <= 16 &&
-        overwrite_run_fast(dst, src, n, sought.ch, sought.len, replace.ch)) {
+    if (!overlaps && replace.len == sought.len && sought.len <= 16 &&
+        overwrite_run_fast(dst, src, n, sought.ch, sought.len, replace.ch, folded)) {
         return n;
     }
     if (replace_lines_fast(dst, src, n,

@@ -95,13 +95,16 @@ template <unsigned K>
 }
 
 // overwrite_run_avx2 for a search text of K bytes (up to kOverwriteByBlocksMost), 32
-// bytes a step and without a branch on the bytes, as overwrite_text_avx2 does.
-template <unsigned K>
+// bytes a step and without a branch on the bytes, as overwrite_text_avx2 does; Folded:
+// found without regard to the case of its letters.
+template <unsigned K, bool Folded>
 [[gnu::target("avx2")]] void overwrite_run32(unsigned char* dst, const unsigned char* src,
                                              unsigned long n, const unsigned char* sought,
                                              const unsigned char* replace) {
     Overwrite32<K> o;
     overwrite_lanes32<K>(o, sought, replace);
+    SoughtByte32 want[K];
+    for (unsigned j = 0; j < K; ++j) want[j] = sought_byte32(sought[j], Folded);
     Bytes32 before = {};
     // The starts of occurrences that lie within n: the bytes behind n may continue one
     // that begins before it.
@@ -109,7 +112,12 @@ template <unsigned K>
     const Bytes32 lane = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
                           16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
     for (unsigned long i = 0; i < n; i += 32) {
-        Bytes32 cur = starts32<K>(src + i, o.want);
+        Bytes32 cur = ~Bytes32{};
+        for (unsigned j = 0; j < K; ++j) {
+            Bytes32 v;
+            load32(v, src + i + j);
+            cur &= holds32<Folded>(v, want[j]);
+        }
         if (starts_end <= i) {
             cur = Bytes32{};
         } else if (starts_end - i < 32) {
@@ -465,13 +473,18 @@ unsigned long keep_lines_avx2(unsigned char* dst, const unsigned char* src, unsi
 }
 
 bool overwrite_run_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
-                        const unsigned char* sought, unsigned k, const unsigned char* replace) {
+                        const unsigned char* sought, unsigned k, const unsigned char* replace,
+                        bool folded) {
+    if (folded) {
+        return for_length<kOverwriteByBlocksMost>(
+            k, [&]<unsigned K>() { overwrite_run32<K, true>(dst, src, n, sought, replace); });
+    }
     if (k > kOverwriteByBlocksMost && k <= 16) {
         overwrite_run_long(dst, src, n, sought, k, replace);
         return true;
     }
     return for_length<kOverwriteByBlocksMost>(
-        k, [&]<unsigned K>() { overwrite_run32<K>(dst, src, n, sought, replace); });
+        k, [&]<unsigned K>() { overwrite_run32<K, false>(dst, src, n, sought, replace); });
 }
 
 [[gnu::target("avx2")]] unsigned long scan_run_avx2(const unsigned char* base, unsigned long start,

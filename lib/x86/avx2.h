@@ -82,10 +82,12 @@ constexpr unsigned kOverwriteByBlocksMost = 4;
 // not overlapping itself) overwritten by a replacement of the same length, written to
 // dst: up to 4 bytes 32 a step without a branch on the bytes, longer ones copied
 // whole, then each start where the first and the last byte match (32 starts a step)
-// compared whole and overwritten. It reads and writes up to 48 bytes past n. False for
-// a k it does not take.
+// compared whole and overwritten. Folded (sought upper-cased): its occurrences found
+// without regard to the case of their letters, for up to 4 bytes. It reads and writes
+// up to 48 bytes past n. False for a k it does not take.
 bool overwrite_run_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
-                        const unsigned char* sought, unsigned k, const unsigned char* replace);
+                        const unsigned char* sought, unsigned k, const unsigned char* replace,
+                        bool folded);
 
 // scan_run (sse2.h), 64 bytes a step as two vectors.
 unsigned long scan_run_avx2(const unsigned char* base, unsigned long start, unsigned long limit,
