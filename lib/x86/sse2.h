@@ -243,14 +243,13 @@ struct StopScan {
         unsigned long long ends = 0, bad = 0;
         for (unsigned k = 0; k < 64; k += 16) {
             const Bytes16 v = load16(base + at + k);
-            const unsigned long long here = lane_mask16(v == static_cast<char>(end));
-            ends |= here << k;
+            const Bytes16 here = v == static_cast<char>(end);
+            ends |= static_cast<unsigned long long>(lane_mask16(here)) << k;
             if (pair) {
                 // A CR without its LF or the stop byte ends the run before its line.
                 const Bytes16 next = load16(base + at + k + 1);
-                const unsigned long long lfs = lane_mask16(next == static_cast<char>(10));
-                const unsigned long long stops = lane_mask16(v == static_cast<char>(stop));
-                bad |= ((here & ~lfs) | stops) << k;
+                const Bytes16 wrong = (here & ~(next == static_cast<char>(10))) | (v == static_cast<char>(stop));
+                bad |= static_cast<unsigned long long>(lane_mask16(wrong)) << k;
             }
         }
         if (bad != 0) ends &= (bad & (0 - bad)) - 1;
