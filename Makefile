@@ -2,7 +2,8 @@
 # make test   build and run every test, normally (the programs on platform/linux,
 #             without the C library, on x86-64) and under ASan and UBSan (on
 #             platform/posix, the C library, with the speed paths off:
-#             TX_SPEED_PATHS=OFF), the end-to-end tables inside DOSBox
+#             TX_SPEED_PATHS=OFF; and again with them on, make test-asan-vectors),
+#             the end-to-end tables inside DOSBox
 #             (make test-dos) and under wine's cmd (make test-windows), and the
 #             package and archive checks
 # make demo   build and run examples/demo.sh
@@ -37,14 +38,14 @@ TX_NEED = tx_root=$(CURDIR) && . "$$tx_root/scripts/common.sh" && tx_need
 # The DOS images the DOS run of the tables reads.
 DOS_BIN ?= build/dos
 
-.PHONY: all shells test test-normal test-asan test-dos dos dosbox demo bench fuzz clean windows test-windows demo-windows readme test-docs
+.PHONY: all shells test test-normal test-asan test-asan-vectors test-dos dos dosbox demo bench fuzz clean windows test-windows demo-windows readme test-docs
 
 all:
 	@$(TX_NEED) make cmake:cmake
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build -j $(JOBS)
 
-test: test-normal test-asan test-dos test-windows test-docs
+test: test-normal test-asan test-asan-vectors test-dos test-windows test-docs
 
 test-normal: all shells
 	cd build && ctest --output-on-failure -j $(JOBS) -LE 'dos|windows|docs'
@@ -53,6 +54,13 @@ test-asan:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTX_SANITIZE=ON -DTX_SPEED_PATHS=OFF >/dev/null
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE 'dos|windows|docs'
+
+# The same with the speed paths on: what the kernels read and write behind the bytes
+# they take is checked against the buffers and texts that hold them.
+test-asan-vectors:
+	cmake -S . -B build-asan-vectors -DCMAKE_BUILD_TYPE=Debug -DTX_SANITIZE=ON -DTX_SPEED_PATHS=ON >/dev/null
+	cmake --build build-asan-vectors -j $(JOBS)
+	cd build-asan-vectors && ctest --output-on-failure -j $(JOBS) -LE 'dos|windows|docs'
 
 # The tables and the DOS-only batch files inside DOSBox, one start per table.
 test-dos: dos dosbox all
@@ -113,7 +121,7 @@ demo-windows: windows
 	sh tests/windows/demo.sh run
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-asan-vectors build-fuzz
 
 include platform/dos/dos.mk
 include bench/dos/bench.mk

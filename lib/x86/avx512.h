@@ -42,7 +42,9 @@ typedef char Bytes64 __attribute__((vector_size(64)));
 // fold16 for 64 lanes.
 [[TX_AVX512, gnu::always_inline]] inline void fold64(Bytes64& v) {
     typedef signed char Signed64 __attribute__((vector_size(64)));
-    const Signed64 moved = reinterpret_cast<Signed64>(v + static_cast<char>(31));
+    typedef unsigned char Unsigned64 __attribute__((vector_size(64)));
+    const Signed64 moved =
+        reinterpret_cast<Signed64>(reinterpret_cast<const Unsigned64&>(v) + static_cast<unsigned char>(31));
     const Bytes64 letters = reinterpret_cast<Bytes64>(moved < static_cast<signed char>(-128 + 26));
     v -= letters & static_cast<char>(32);
 }

@@ -67,11 +67,13 @@ struct RunKeep {
 
 #if TX_VECTORS
 typedef signed char Signed16 __attribute__((vector_size(16)));
+typedef unsigned char Unsigned16 __attribute__((vector_size(16)));
 
-// The lanes of v with the letters a to z made upper case: moved by 31 (wrapping) they
-// are 128 to 153, the 26 lowest as signed bytes.
+// The lanes of v with the letters a to z made upper case: moved by 31 (wrapping, as
+// unsigned bytes) they are 128 to 153, the 26 lowest as signed bytes.
 [[gnu::always_inline]] inline Bytes16 fold16(const Bytes16& v) {
-    const Signed16 moved = reinterpret_cast<Signed16>(v + static_cast<char>(31));
+    const Signed16 moved =
+        reinterpret_cast<Signed16>(reinterpret_cast<const Unsigned16&>(v) + static_cast<unsigned char>(31));
     const Bytes16 letters = reinterpret_cast<Bytes16>(moved < static_cast<signed char>(-128 + 26));
     return v - (letters & static_cast<char>(32));
 }
