@@ -149,8 +149,8 @@ ReadResult reader_next(LineReader& r, Text255& line) {
 
 void loop_open(LoopFiles& f) {
     for (unsigned i = 0; i < 2; ++i) {
-        f.spare[i].len = 0;
-        f.lines.line[i] = &f.spare[i];
+        f.spare[i].text.len = 0;
+        f.lines.line[i] = &f.spare[i].text;
         f.scanning[i] = false;
     }
     for (unsigned i = 0; i < f.n; ++i) {
@@ -162,7 +162,7 @@ void loop_companion_slowly(LoopFiles& f, unsigned i) {
     // A companion file at its end stands for the empty text.
     LineReader& r = f.readers[i].reader;
     ReadResult got;
-    f.lines.line[i] = reader_next_view(r, f.spare[i], got);
+    f.lines.line[i] = reader_next_view(r, f.spare[i].text, got);
     if (got == ReadResult::Failed) exit_with_error(f.files[i].code);
     // The lines behind this one are found a block at a time again.
     // The LF of a line that ended at CR is passed over here, where it is in the buffer.
@@ -174,9 +174,9 @@ void loop_companion_slowly(LoopFiles& f, unsigned i) {
     }
 }
 
-const Text255* loop_next(LoopFiles& f, Text255& spare) {
+const Text255* loop_next(LoopFiles& f, LoopText& spare) {
     ReadResult got;
-    const Text255* line = reader_next_view(stdin_reader(), spare, got);
+    const Text255* line = reader_next_view(stdin_reader(), spare.text, got);
     if (got == ReadResult::End) return nullptr;
     if (got == ReadResult::Failed) exit_with_error(kReadError);
     loop_companions(f);

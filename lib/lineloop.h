@@ -52,10 +52,21 @@ struct LineReader {
     unsigned long chunk;
 };
 
+// The bytes behind the storage of each line that the loop hands to a transform (as a
+// text's storage where it lies in a reader's buffer, or in a text of the loop's own)
+// that may be read, never written: a piece of the line may be copied in 16-byte
+// blocks (BlockCopy, strings.h), which read up to 15 bytes past it.
+constexpr unsigned long kLineReadBehind = 16;
+// A text of the loop's own, for a line that does not lie whole in a buffer, with the
+// bytes that may be read behind it.
+struct LoopText {
+    Text255 text;
+    unsigned char behind[kLineReadBehind];
+};
 // The room of a reader's buffer: the stream's bytes and a text's worth behind them,
 // so that a line that lies wholly in the buffer can be read as a text's storage and
-// the buffer searched in whole blocks.
-constexpr unsigned long kReaderRoom = plat::kStreamBuffer + sizeof(Text255);
+// the buffer searched in whole blocks, and the bytes behind that storage.
+constexpr unsigned long kReaderRoom = plat::kStreamBuffer + sizeof(Text255) + kLineReadBehind;
 // One byte in front of a reader's buffer: the length of a line that starts at its
 // first byte, when the line is shown as a text where it lies.
 constexpr unsigned long kReaderLead = 1;
@@ -93,14 +104,16 @@ ReadResult reader_next(LineReader& r, Text255& line);
 // lies: in the input buffer, its length written over the byte before it (a byte read
 // already), or in a text of the loop's own when the line does not lie whole in the
 // buffer. It is valid only during the call it is handed to, as the next line read
-// overwrites it; a transform that needs it later keeps a copy.
+// overwrites it; a transform that needs it later keeps a copy. kLineReadBehind bytes
+// behind its storage may be read.
 struct LineView {
     const Text255& text;
 };
 
 // The current line of each companion file as the loop hands them to a transform:
 // companion[i] is the line of file i in parameter order, the empty text once the file
-// has ended. Like a LineView, each is valid only during that call.
+// has ended. Like a LineView, each is valid only during that call, and the bytes
+// behind its storage may be read.
 struct CompanionLines {
     const Text255* line[2];
     const Text255& operator[](unsigned i) const { return *line[i]; }
@@ -185,7 +198,7 @@ struct LoopFiles {
     unsigned n;
     CompanionReader* readers;
     CompanionLines lines;
-    Text255 spare[2];
+    LoopText spare[2];
     // The line stops of each companion's buffer, found a block at a time from where
     // the loop last took a line there; scanning is false once the reader has read on,
     // and true only where the reader's position is a line's start in its buffer.
@@ -199,7 +212,7 @@ void loop_open(LoopFiles& f);
 // Reads the next input line (shown where it lies, or read into spare) and each
 // companion line; nullptr at the end of input. Failures end with code 3 or the
 // file's code.
-const Text255* loop_next(LoopFiles& f, Text255& spare);
+const Text255* loop_next(LoopFiles& f, LoopText& spare);
 // Reads companion i's line through its reader; a failure ends with the file's code.
 void loop_companion_slowly(LoopFiles& f, unsigned i);
 
@@ -367,7 +380,7 @@ template <unsigned MaxFiles, class Transform>
 
 template <unsigned MaxFiles = 0, class Transform>
 void line_loop(const Companion* files, unsigned n, Transform&& transform) {
-    Text255 spare;
+    LoopText spare;
     LoopFiles f;
     f.readers = loop_readers<MaxFiles>(n);
     f.files = files;

@@ -94,10 +94,12 @@ inline void copy_text_loose(unsigned char* dst, const Text255& t) {
     copy_blocks(dst, t.ch, t.len);
 }
 
-// How a rule written once for a line's bytes copies its pieces: exactly, into a line's
-// result room from a line that may end where its storage ends (the loop's lines one at
-// a time), or in loose blocks, for the lines of a run, behind which bytes may be read
-// and written (run_lines, lineloop.h).
+// How a rule written once for a line's bytes copies its pieces: exactly, from a text
+// that may end where its storage ends (a parameter's text), or in loose blocks, up to
+// 15 bytes read and written behind each piece, from bytes behind which they may be
+// read: the lines of a run (run_lines, lineloop.h), and the lines the loop hands to a
+// transform (kLineReadBehind there), whose result room holds the bytes written behind
+// the last piece.
 struct ExactCopy {
     void operator()(unsigned char* dst, const unsigned char* src, unsigned long n) const {
         copy_text_bytes(dst, src, n);

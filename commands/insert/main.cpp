@@ -83,8 +83,10 @@ int main(int argc, char** argv) {
     const InsertParams params = parse_insert_params();
     if (params.is_file) {
         const Companion file = {params.insert_text, kFileError};
+        // The line and the companion line are both the loop's, which may be read behind
+        // their storage: their pieces are copied in blocks.
         line_loop<1>(&file, 1, [&](LineView line, const CompanionLines& companion, unsigned char* dst) {
-            return insert_at(dst, line.text.ch, line.text.len, params.start_pos, companion[0], ExactCopy{});
+            return insert_at(dst, line.text.ch, line.text.len, params.start_pos, companion[0], BlockCopy{});
         });
     } else {
         line_loop(nullptr, 0, Put{params});

@@ -83,6 +83,14 @@ TEST(Put, CompanionFile) {
          {{"ins.txt", "x\ny\r" + std::string(300, 'L') +
                           "\r\nZ\x1a"
                           "more\r\n"}}},
+        {"long_line_and_long_companion_line_cut",
+         0,
+         "TxPut",
+         "5 ins.txt",
+         std::string(300, 'a') + "\r\nb\r\n",
+         "aaaaX" + std::string(250, 'a') + "\r\nb" + std::string(254, 'L') + "\r\n",
+         "",
+         {{"ins.txt", "X\r\n" + std::string(300, 'L') + "\r\n"}}},
         {"companion_past_end_appended",
          0,
          "TxPut",
