@@ -511,15 +511,7 @@ bool overwrite_run_avx2(unsigned char* dst, const unsigned char* src, unsigned l
             const Bytes32 high_bad = (high_ends & ~(high_next == lf)) | (high == stopping);
             bad = lane_mask32(low_bad) | static_cast<unsigned long long>(lane_mask32(high_bad)) << 32;
         }
-        if (bad != 0) ends &= (bad & (0 - bad)) - 1;
-        if (ends != 0) {
-            // Only the first end here can end a line begun before these 64 bytes.
-            if (at + static_cast<unsigned long>(__builtin_ctzll(ends)) - line > max_len) return line;
-            line = at + 63 + step - static_cast<unsigned long>(__builtin_clzll(ends));
-        } else if (at + 64 - line > max_len) {
-            return line;
-        }
-        if (bad != 0) return line;
+        if (!run_step64(at, ends, bad, step, max_len, line)) return line;
     }
     return line;
 }

@@ -243,15 +243,7 @@ unsigned long replace_short_avx512(unsigned char* dst, const unsigned char* src,
             load64(next, base + at + 1);
             bad = (ends & ~equal_mask64(next, 10)) | equal_mask64(v, stop);
         }
-        if (bad != 0) ends &= (bad & (0 - bad)) - 1;
-        if (ends != 0) {
-            // Only the first end here can end a line begun before these 64 bytes.
-            if (at + static_cast<unsigned long>(__builtin_ctzll(ends)) - line > max_len) return line;
-            line = at + 63 + step - static_cast<unsigned long>(__builtin_clzll(ends));
-        } else if (at + 64 - line > max_len) {
-            return line;
-        }
-        if (bad != 0) return line;
+        if (!run_step64(at, ends, bad, step, max_len, line)) return line;
     }
     return line;
 }

@@ -226,6 +226,26 @@ struct StopScan {
 #endif
 }
 
+#if TX_VECTORS
+// One step of 64 bytes from at on of scan_run and of its kernels: ends, the line ends
+// among them, and bad, those that end the run (a CR without its LF, the stop byte).
+// Moves line, where the line under way starts, behind the last whole line here;
+// false where the run ends here (at line then).
+[[gnu::always_inline]] inline bool run_step64(unsigned long at, unsigned long long ends,
+                                              unsigned long long bad, unsigned long step,
+                                              unsigned long max_len, unsigned long& line) {
+    if (bad != 0) ends &= (bad & (0 - bad)) - 1;
+    if (ends != 0) {
+        // Only the first end here can end a line begun before these 64 bytes.
+        if (at + static_cast<unsigned long>(__builtin_ctzll(ends)) - line > max_len) return false;
+        line = at + 63 + step - static_cast<unsigned long>(__builtin_clzll(ends));
+    } else if (at + 64 - line > max_len) {
+        return false;
+    }
+    return bad == 0;
+}
+#endif
+
 // The end of the run of whole lines that begins at base + start: lines of at most
 // max_len characters, each wholly before limit, ended by the byte end, which with
 // pair (DOS text) is a CR that must have its LF behind it and then no line may hold
@@ -254,17 +274,7 @@ struct StopScan {
                 bad |= static_cast<unsigned long long>(lane_mask16(wrong)) << k;
             }
         }
-        if (bad != 0) ends &= (bad & (0 - bad)) - 1;
-        if (ends != 0) {
-            // A line longer than max_len ends at the first end here, as only the first
-            // can end a line begun before these 64 bytes.
-            if (at + static_cast<unsigned long>(__builtin_ctzll(ends)) - line > max_len)
-                return line;
-            line = at + 63 + step - static_cast<unsigned long>(__builtin_clzll(ends));
-        } else if (at + 64 - line > max_len) {
-            return line;
-        }
-        if (bad != 0) return line;
+        if (!run_step64(at, ends, bad, step, max_len, line)) return line;
     }
     return line;
 #else
