@@ -107,20 +107,24 @@ unsigned occurrence(const Text255& line, const Text255& search, const KeepParams
 }
 
 unsigned keep_part(unsigned char* dst, const Text255& line, const Text255& search, const KeepParams& p) {
-    unsigned len = 0;
+    // A line of the loop, which may be read behind its storage: copied in blocks.
+    const BlockCopy copy;
     if (search.len == 0) {
-        put_text_from(dst, len, line);
-        return len;
+        copy(dst, line.ch, line.len);
+        return line.len;
     }
     const unsigned pos = occurrence(line, search, p);
     if (pos == 0) return 0;
     const unsigned end = pos + search.len;  // first position behind the occurrence
     if (p.mode == kAfter) {
-        put_text_from(dst, len, line, (p.included ? pos : end) - 1);
-    } else {
-        put_run(dst, len, line.ch, (p.included ? end : pos) - 1, kTextMax);
+        const unsigned from = (p.included ? pos : end) - 1;
+        if (from >= line.len) return 0;
+        copy(dst, line.ch + from, line.len - from);
+        return line.len - from;
     }
-    return len;
+    const unsigned n = (p.included ? end : pos) - 1;
+    copy(dst, line.ch, n);
+    return n;
 }
 
 // The line loop's transform: the part of each line that the parameters keep, around
