@@ -22,31 +22,31 @@ namespace {
     return n;
 }
 
-// The starts of occurrences of K bytes among the 32 from p, the bytes of the search
-// text in want.
-template <unsigned K>
+// The starts of occurrences of K bytes among the 32 from p, each byte of the search
+// text as want holds it (folded: without regard to the case of a letter).
+template <unsigned K, bool Folded = false>
 [[gnu::target("avx2"), gnu::always_inline]] inline Bytes32 starts32(const unsigned char* p,
-                                                                    const Bytes32* want) {
+                                                                    const SoughtByte32* want) {
     Bytes32 all = ~Bytes32{};
     for (unsigned j = 0; j < K; ++j) {
         Bytes32 v;
         load32(v, p + j);
-        all &= v == want[j];
+        all &= holds32<Folded>(v, want[j]);
     }
     return all;
 }
 
 template <unsigned K>
 struct Overwrite32 {
-    Bytes32 want[K];
+    SoughtByte32 want[K];
     Bytes32 put[K];
 };
 
-template <unsigned K>
+template <unsigned K, bool Folded = false>
 [[gnu::target("avx2"), gnu::always_inline]] inline void overwrite_lanes32(
     Overwrite32<K>& o, const unsigned char* sought, const unsigned char* replace) {
     for (unsigned j = 0; j < K; ++j) {
-        o.want[j] = Bytes32{} + static_cast<char>(sought[j]);
+        o.want[j] = sought_byte32(sought[j], Folded);
         o.put[j] = Bytes32{} + static_cast<char>(replace[j]);
     }
 }
@@ -102,9 +102,7 @@ template <unsigned K, bool Folded>
                                              unsigned long n, const unsigned char* sought,
                                              const unsigned char* replace) {
     Overwrite32<K> o;
-    overwrite_lanes32<K>(o, sought, replace);
-    SoughtByte32 want[K];
-    for (unsigned j = 0; j < K; ++j) want[j] = sought_byte32(sought[j], Folded);
+    overwrite_lanes32<K, Folded>(o, sought, replace);
     Bytes32 before = {};
     // The starts of occurrences that lie within n: the bytes behind n may continue one
     // that begins before it.
@@ -112,12 +110,7 @@ template <unsigned K, bool Folded>
     const Bytes32 lane = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
                           16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
     for (unsigned long i = 0; i < n; i += 32) {
-        Bytes32 cur = ~Bytes32{};
-        for (unsigned j = 0; j < K; ++j) {
-            Bytes32 v;
-            load32(v, src + i + j);
-            cur &= holds32<Folded>(v, want[j]);
-        }
+        Bytes32 cur = starts32<K, Folded>(src + i, o.want);
         if (starts_end <= i) {
             cur = Bytes32{};
         } else if (starts_end - i < 32) {
