@@ -92,9 +92,9 @@ unsigned long replace_short_avx512(unsigned char* dst, const unsigned char* src,
                                    const RunReplace& job);
 
 // overwrite_run_avx2 (avx2.h) for a search text of 5 to 16 bytes, 64 starts a step
-// where the first and the last byte match, the starts of a step compared and
-// overwritten (by masked stores) without a branch, four of them at least: the text
-// may stand in every tenth byte. It reads up to 64 bytes past n and writes none.
+// where the first and the last byte match, each compared whole and its 16 bytes
+// written with the text overwritten. It reads up to 64 bytes past n and writes up to
+// 16 past it.
 void overwrite_run_avx512(unsigned char* dst, const unsigned char* src, unsigned long n,
                           const unsigned char* sought, unsigned k, const unsigned char* replace);
 
