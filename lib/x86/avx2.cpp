@@ -124,42 +124,68 @@ template <unsigned K, bool Folded>
     }
 }
 
-// overwrite_run_avx2 for a search text of 5 to 16 bytes: copied whole, then each start
-// where the first and the last byte match (32 starts a step) compared whole and
-// overwritten. Beyond 4 bytes the compares of a whole block for each byte cost more
-// than the starts left to look at, even where the text occurs every 19 bytes
-// (measured: 8 bytes, 2.5 times as fast on 20 to 80 characters, 1.4 on 250).
-// Occurrences cannot overlap, so each stands where it is found; a start's 16 bytes
-// are written from src, which the later starts rewrite the same where they overlap.
+// The last bytes of a run, fewer than a block, copied once.
+[[gnu::noinline, gnu::cold]] void copy_last_bytes32(unsigned char* dst, const unsigned char* src, unsigned long n) {
+    __builtin_memcpy(dst, src, n);
+}
+
+// overwrite_run_avx2 for a search text of 5 to 16 bytes: each start where the first
+// and the last byte match compared whole and, where the text stands,
+// its 16 bytes written from src with the text overwritten, which the later starts
+// rewrite the same where they overlap (64 starts a step, as two vectors). Beyond 4
+// bytes the compares of a whole block
+// for each byte cost more than the starts left to look at, even where the text occurs
+// every 19 bytes (measured: 8 bytes, 2.5 times as fast on 20 to 80 characters, 1.4 on
+// 250). The bytes are copied a block ahead of the starts looked at, so that an
+// occurrence overwritten across a block's end is not copied over again, and the bytes
+// are passed once. Occurrences cannot overlap, so each stands where it is found.
 [[gnu::target("avx2")]] void overwrite_run_long(unsigned char* dst, const unsigned char* src,
                                                 unsigned long n, const unsigned char* sought,
                                                 unsigned k, const unsigned char* replace) {
-    __builtin_memcpy(dst, src, n);
-    // The search text and its replacement as two words of 8 bytes, and the masks of
-    // the bytes of each that count.
-    unsigned long long want[2] = {0, 0}, put[2] = {0, 0}, used[2] = {0, 0};
-    for (unsigned j = 0; j < k; ++j) {
-        want[j / 8] |= static_cast<unsigned long long>(sought[j]) << (8 * (j % 8));
-        put[j / 8] |= static_cast<unsigned long long>(replace[j]) << (8 * (j % 8));
-        used[j / 8] |= 0xFFull << (8 * (j % 8));
+    if (k > n) {
+        __builtin_memcpy(dst, src, n);
+        return;
     }
+    // The 64 bytes from at on (those before n, where fewer are left) copied.
+    auto copy_block = [&](unsigned long at) __attribute__((target("avx2"), always_inline)) {
+        if (n - at >= 64) {
+            Bytes32 v, w;
+            load32(v, src + at);
+            load32(w, src + at + 32);
+            store32(dst + at, v);
+            store32(dst + at + 32, w);
+        } else {
+            copy_last_bytes32(dst + at, src + at, n - at);
+        }
+    };
+    copy_block(0);
+    unsigned char want_bytes[16] = {}, put_bytes[16] = {}, used_bytes[16] = {};
+    __builtin_memcpy(want_bytes, sought, k);
+    __builtin_memcpy(put_bytes, replace, k);
+    __builtin_memset(used_bytes, 0xFF, k);
+    const SoughtText text = sought_text(want_bytes, k);
+    const Bytes16 put = load16(put_bytes), used = load16(used_bytes);
     const Bytes32 first = Bytes32{} + static_cast<char>(sought[0]);
     const Bytes32 last = Bytes32{} + static_cast<char>(sought[k - 1]);
-    for (unsigned long i = 0; i < n; i += 32) {
-        Bytes32 a, b;
+    // The starts whose text lies within n, 64 a step as two vectors; as k is at most 16,
+    // the block behind the last start's holds the last bytes.
+    const unsigned long starts_end = n - k + 1;
+    for (unsigned long i = 0; i < starts_end; i += 64) {
+        if (i + 64 < n) copy_block(i + 64);
+        Bytes32 a, b, a2, b2;
         load32(a, src + i);
         load32(b, src + i + k - 1);
-        unsigned starts = lane_mask32((a == first) & (b == last));
+        load32(a2, src + i + 32);
+        load32(b2, src + i + 32 + k - 1);
+        unsigned long long starts =
+            lane_mask32((a == first) & (b == last)) |
+            static_cast<unsigned long long>(lane_mask32((a2 == first) & (b2 == last))) << 32;
+        if (starts_end - i < 64) starts &= (1ull << (starts_end - i)) - 1;
         while (starts != 0) {
-            const unsigned long at = i + static_cast<unsigned long>(__builtin_ctz(starts));
+            const unsigned long at = i + static_cast<unsigned>(__builtin_ctzll(starts));
             starts &= starts - 1;
-            if (at + k > n) return;
-            unsigned long long w[2];
-            __builtin_memcpy(w, src + at, 16);
-            if (((w[0] ^ want[0]) & used[0]) != 0 || ((w[1] ^ want[1]) & used[1]) != 0) continue;
-            w[0] = (w[0] & ~used[0]) | put[0];
-            w[1] = (w[1] & ~used[1]) | put[1];
-            __builtin_memcpy(dst + at, w, 16);
+            const Bytes16 v = load16(src + at);
+            if ((lane_mask16(v == text.block) & text.used) == text.used) store16(dst + at, (v & ~used) | put);
         }
     }
 }

@@ -80,11 +80,11 @@ constexpr unsigned kOverwriteByBlocksMost = 4;
 
 // src[0..n) of any length with every occurrence of a search text of k bytes (1 to 16,
 // not overlapping itself) overwritten by a replacement of the same length, written to
-// dst: up to 4 bytes 32 a step without a branch on the bytes, longer ones copied
-// whole, then each start where the first and the last byte match (32 starts a step)
-// compared whole and overwritten. Folded (sought upper-cased): its occurrences found
-// without regard to the case of their letters, for up to 4 bytes. It reads and writes
-// up to 48 bytes past n. False for a k it does not take.
+// dst: up to 4 bytes 32 a step without a branch on the bytes, longer ones copied a
+// block ahead of each start where the first and the last byte match (64 starts a
+// step), which is compared whole and overwritten. Folded (sought upper-cased): its
+// occurrences found without regard to the case of their letters, for up to 4 bytes.
+// It reads up to 64 bytes past n and writes up to 48. False for a k it does not take.
 bool overwrite_run_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
                         const unsigned char* sought, unsigned k, const unsigned char* replace,
                         bool folded);

@@ -80,35 +80,6 @@ template <bool Folded>
     return out;
 }
 
-// The starts among the 64 bytes at p where the first and the last byte of a search
-// text of k bytes match (folded or not).
-template <bool Folded>
-[[TX_AVX512, gnu::always_inline]] inline unsigned long long ends_match64(const unsigned char* p, unsigned k,
-                                                                        const Bytes64& first,
-                                                                        const Bytes64& last) {
-    Bytes64 a, b;
-    load64(a, p);
-    load64(b, p + k - 1);
-    if (Folded) fold64(a), fold64(b);
-    return equal_lanes64(a, first) & equal_lanes64(b, last);
-}
-
-// One start of overwrite_run_avx512: the lowest of starts (which holds one) compared
-// whole and, where the search text stands there, its 16 bytes from src written with its
-// k bytes overwritten: a plain store behind a branch, which is foreseen where the text
-// stands densely, is cheaper than a masked store without one (measured: the kernel a
-// third faster on 250-character lines that hold 8 and 16 bytes in every 17th).
-[[TX_AVX512, gnu::always_inline]] inline void overwrite_start64(unsigned char* dst, const unsigned char* src,
-                                                                unsigned long i,
-                                                                unsigned long long& starts,
-                                                                const SoughtText& text,
-                                                                const Bytes16& put, const Bytes16& used) {
-    const unsigned long at = i + static_cast<unsigned>(__builtin_ctzll(starts));
-    starts &= starts - 1;
-    const Bytes16 v = load16(src + at);
-    if ((lane_mask16(v == text.block) & text.used) == text.used) store16(dst + at, (v & ~used) | put);
-}
-
 // The 64 bytes of a text's storage from offset at on (p: the storage at at): one load
 // where they lie within it, a masked one for a block that passes its end (a masked
 // load costs several times a plain one).
@@ -165,53 +136,6 @@ bool overwrite_text_avx512(unsigned char* dst, const unsigned char* src, const u
         case 3: overwrite_text64<3>(dst, src, scan, n, sought, replace); return true;
         case 4: overwrite_text64<4>(dst, src, scan, n, sought, replace); return true;
         default: return false;
-    }
-}
-
-// The last bytes of a run, fewer than 64, copied once.
-[[gnu::noinline, gnu::cold]] void copy_last_bytes(unsigned char* dst, const unsigned char* src, unsigned long n) {
-    __builtin_memcpy(dst, src, n);
-}
-
-// The 64 bytes from at on (those before n, where fewer are left) copied from src to dst.
-[[TX_AVX512, gnu::always_inline]] inline void copy_block64(unsigned char* dst, const unsigned char* src,
-                                                          unsigned long at, unsigned long n) {
-    if (n - at >= 64) {
-        Bytes64 v;
-        load64(v, src + at);
-        store64(dst + at, v);
-    } else {
-        copy_last_bytes(dst + at, src + at, n - at);
-    }
-}
-
-[[TX_AVX512]] void overwrite_run_avx512(unsigned char* dst, const unsigned char* src, unsigned long n,
-                                        const unsigned char* sought, unsigned k,
-                                        const unsigned char* replace) {
-    // The bytes are copied a block ahead of the starts looked at, so that an occurrence
-    // overwritten across a block's end is not copied over again.
-    if (k > n) {
-        __builtin_memcpy(dst, src, n);
-        return;
-    }
-    copy_block64(dst, src, 0, n);
-    unsigned char want_bytes[16] = {}, put_bytes[16] = {}, used_bytes[16] = {};
-    __builtin_memcpy(want_bytes, sought, k);
-    __builtin_memcpy(put_bytes, replace, k);
-    __builtin_memset(used_bytes, 0xFF, k);
-    const SoughtText text = sought_text(want_bytes, k);
-    const Bytes16 put = load16(put_bytes), used = load16(used_bytes);
-    const Bytes64 first = Bytes64{} + static_cast<char>(sought[0]);
-    const Bytes64 last = Bytes64{} + static_cast<char>(sought[k - 1]);
-    // The starts whose text lies within n; as k is at most 16, the block behind the
-    // last start's holds the last bytes.
-    const unsigned long starts_end = n - k + 1;
-    for (unsigned long i = 0; i < starts_end; i += 64) {
-        if (i + 64 < n) copy_block64(dst, src, i + 64, n);
-        unsigned long long starts = ends_match64<false>(src + i, k, first, last);
-        if (starts_end - i < 64) starts &= (1ull << (starts_end - i)) - 1;
-        // Occurrences cannot overlap, so each stands where it is found.
-        while (starts != 0) overwrite_start64(dst, src, i, starts, text, put, used);
     }
 }
 

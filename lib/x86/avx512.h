@@ -91,13 +91,6 @@ constexpr unsigned kShortReplaceMost = 4;
 unsigned long replace_short_avx512(unsigned char* dst, const unsigned char* src, unsigned long n,
                                    const RunReplace& job);
 
-// overwrite_run_avx2 (avx2.h) for a search text of 5 to 16 bytes, 64 starts a step
-// where the first and the last byte match, each compared whole and its 16 bytes
-// written with the text overwritten. It reads up to 64 bytes past n and writes up to
-// 16 past it.
-void overwrite_run_avx512(unsigned char* dst, const unsigned char* src, unsigned long n,
-                          const unsigned char* sought, unsigned k, const unsigned char* replace);
-
 // scan_run (sse2.h), 64 bytes a step with mask compares.
 unsigned long scan_run_avx512(const unsigned char* base, unsigned long start, unsigned long limit,
                               unsigned char end, bool pair, unsigned char stop, unsigned long max_len);

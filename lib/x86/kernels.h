@@ -97,17 +97,13 @@ inline bool overwrite_text_fast(unsigned char* dst, const unsigned char* src,
     return false;
 }
 
-// The same for src[0..n) of any length and k up to 16, read and written up to 48 bytes
-// past n; folded (sought upper-cased, up to 4 bytes): the occurrences found without
+// The same for src[0..n) of any length and k up to 16, read up to 64 bytes past n and
+// written up to 48; folded (sought upper-cased, up to 4 bytes): the occurrences found without
 // regard to the case of their letters. True when a kernel did it.
 inline bool overwrite_run_fast(unsigned char* dst, const unsigned char* src, unsigned long n,
                                const unsigned char* sought, unsigned k,
                                const unsigned char* replace, bool folded) {
 #if TX_VECTORS
-    if (!folded && k > kOverwriteByBlocksMost && k <= 16 && cpu_has(kEveryInstructionSet)) {
-        overwrite_run_avx512(dst, src, n, sought, k, replace);
-        return true;
-    }
     if (cpu_has(kSsse3 | kAvx2)) return overwrite_run_avx2(dst, src, n, sought, k, replace, folded);
 #else
     (void)dst, (void)src, (void)n, (void)sought, (void)k, (void)replace, (void)folded;
