@@ -74,7 +74,8 @@ performance() {
         function range(a, b) { return a == b ? sprintf("%.2f", a) : sprintf("%.2f to %.2f", a, b) }
         function low(k, v) { if (!(k in lo) || v < lo[k]) lo[k] = v }
         function high(k, v) { if (!(k in hi) || v > hi[k]) hi[k] = v }
-        function note(k, v) { low(k, v); high(k, v) }
+        # The cells are strings: a number is compared as one (as strings "1.20" > "1.2").
+        function note(k, v) { if (v ~ /^[0-9.]+$/) v += 0; low(k, v); high(k, v) }
         function cell(k) { return (k in lo) ? range(lo[k], hi[k]) : "not timed" }
         function pair(a, b) { return (a in lo) && (b in lo) ? sprintf("%.2f, %.2f", lo[a], lo[b]) : "not timed" }
         function trim(s) { gsub(/^ +| +$/, "", s); return s }
@@ -96,7 +97,7 @@ performance() {
                 job = f[2]; input = f[3]; peer = f[7]; floor = f[8]
                 note("peer " input, peer); note("floor " input, floor)
                 forms[input]++
-                if (floor <= 1.2) within[input]++
+                if (floor + 0 <= 1.2) within[input]++
                 if (job ~ /^TxWipe ALL .*frequent/) note("wipe frequent " input, floor)
                 if (job ~ /^TxWipe ALL .*rare/) note("wipe rare " input, floor)
                 if (job ~ /^TxSwap .*frequent/) note("swap frequent " input, floor)
