@@ -429,6 +429,34 @@ TEST_P(StringKernels, ReplaceInRunsOfWholeLines) {
     }
 }
 
+// The same with every gap from 0 to 99 bytes between two occurrences and before the
+// first, so that each length of the bytes a kernel copies between them comes up, a
+// line's result cut at 255 characters or not.
+TEST_P(StringKernels, ReplaceInRunsWithEveryGap) {
+    static const char* const kPairs[][2] = {
+        {"ab", "x"},       {"ab", "xyz"},       {"a", "12345678901234567890"},
+        {"abcde", "ABCDE"}, {" abcdefgh field=", "x"}, {"abcdefgh", "ABCDEFGH"}};
+    for (const auto& pair : kPairs) {
+        const std::string sought = pair[0], replace = pair[1];
+        std::string run, want;
+        for (size_t gap = 0; gap < 100; ++gap) {
+            const std::string line = std::string(gap, '-') + sought + std::string(gap, '.') + sought +
+                                     std::string(gap % 7, '-');
+            run += line + "\r\n";
+            want += (model_replace_all(line, sought, replace)).substr(0, 255) + "\r\n";
+        }
+        const std::string src = run + std::string(64, 'a');
+        const Text255 s = T(sought), p = T(replace);
+        const size_t room = run.size() * run_growth(s, p) + 64;
+        std::vector<unsigned char> dst(room + 32, 0xEE);
+        const unsigned long got =
+            replace_lines_bytes(dst.data(), reinterpret_cast<const unsigned char*>(src.data()), run.size(),
+                                s, p, false, overlaps_itself(s), '\r', 2);
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(dst.data()), got), want) << sought << " " << replace;
+        for (size_t i = room; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0xEE) << "written at " << i;
+    }
+}
+
 // The first occurrence from every start position on, against std::string's search, in
 // texts whose storage behind them holds the search text, so that a kernel reading past
 // the length would find it: matches dense, or one or none in a filler.
