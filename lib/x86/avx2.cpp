@@ -249,10 +249,8 @@ template <bool Folded, bool Cuts>
         // replacement put behind them.
         auto take = [&](unsigned long at) __attribute__((target("avx2"), always_inline)) {
             const unsigned long gap = at - rest;
-            Bytes32 v;
-            load32(v, src + rest);
-            store32(out, v);
-            if (gap > 32) copy_blocks32(out + 32, src + rest + 32, gap - 32);
+            store16(out, load16(src + rest));
+            if (gap > 16) copy_blocks32(out + 16, src + rest + 16, gap - 16);
             out += gap;
             store16(out, first_replace);
             if (r > 16) {
@@ -292,6 +290,16 @@ template <bool Folded, bool Cuts>
                 if (last_stop < 64) line = out + (i + last_stop - rest) + job.end_length;
                 continue;
             }
+        }
+        if (!Cuts) {
+            // Without cuts, only the starts: each taken where it is an occurrence.
+            for (unsigned long long m = starts; m != 0; m &= m - 1) {
+                const unsigned long at = i + static_cast<unsigned>(__builtin_ctzll(m));
+                if (at < rest) continue;
+                if (k > 2 && !same_text<Folded>(src + at, text)) continue;
+                take(at);
+            }
+            continue;
         }
         unsigned long long events = starts | ends;
         while (events != 0) {
