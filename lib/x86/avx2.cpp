@@ -130,15 +130,15 @@ template <unsigned K, bool Folded>
 }
 
 // overwrite_run_avx2 for a search text of 5 to 16 bytes: each start where the first
-// and the last byte match compared whole and, where the text stands,
-// its 16 bytes written from src with the text overwritten, which the later starts
-// rewrite the same where they overlap (64 starts a step, as two vectors). Beyond 4
-// bytes the compares of a whole block
-// for each byte cost more than the starts left to look at, even where the text occurs
-// every 19 bytes (measured: 8 bytes, 2.5 times as fast on 20 to 80 characters, 1.4 on
-// 250). The bytes are copied a block ahead of the starts looked at, so that an
-// occurrence overwritten across a block's end is not copied over again, and the bytes
-// are passed once. Occurrences cannot overlap, so each stands where it is found.
+// and the last byte match (64 starts a step, as two vectors) compared whole and, where
+// the text stands, its 16 bytes written from src with the text overwritten, which the
+// later starts rewrite the same where they overlap. Beyond 4 bytes the compares of a
+// whole block for each byte cost more than the starts left to look at, even where the
+// text occurs every 19 bytes (measured: 8 bytes, 2.5 times as fast on 20 to 80
+// characters, 1.4 on 250). The bytes are copied a block ahead of the starts looked at,
+// so that an occurrence overwritten across a block's end is not copied over again, and
+// each byte is passed once. Occurrences cannot overlap, so each stands where it is
+// found.
 [[gnu::target("avx2")]] void overwrite_run_long(unsigned char* dst, const unsigned char* src,
                                                 unsigned long n, const unsigned char* sought,
                                                 unsigned k, const unsigned char* replace) {
@@ -266,12 +266,13 @@ template <bool Folded, bool Cuts>
         // with every start an occurrence (the line under way began at line, and those
         // begun here are shorter), no line is cut here: the starts are taken in turn,
         // and only the last line stop here is looked at, for where its line's result
-        // ends. So short lines cost the stops no events.
-        if (Cuts && !full) {
+        // ends. So short lines cost the stops no events. Without cuts (no stops are
+        // looked for) every block is taken so.
+        if (!Cuts || !full) {
             const unsigned long copied = i + 64 > rest ? i + 64 - rest : 0;
             const unsigned char* const most =
                 out + copied + static_cast<unsigned long>(__builtin_popcountll(starts)) * (r - k);
-            if (most - line < kStorage) {
+            if (!Cuts || most - line < kStorage) {
                 // The last line stop here (64: none), until the line it ends is done.
                 unsigned last_stop = ends != 0 ? 63 - static_cast<unsigned>(__builtin_clzll(ends)) : 64;
                 for (unsigned long long m = starts; m != 0; m &= m - 1) {
@@ -291,25 +292,17 @@ template <bool Folded, bool Cuts>
                 continue;
             }
         }
-        if (!Cuts) {
-            // Without cuts, only the starts: each taken where it is an occurrence.
-            for (unsigned long long m = starts; m != 0; m &= m - 1) {
-                const unsigned long at = i + static_cast<unsigned>(__builtin_ctzll(m));
-                if (at < rest) continue;
-                if (k > 2 && !same_text<Folded>(src + at, text)) continue;
-                take(at);
-            }
-            continue;
-        }
+        // The rest of a line whose result may reach 255 characters here: its starts
+        // and the stops in turn.
         unsigned long long events = starts | ends;
         while (events != 0) {
             // A full line's starts are passed over up to its stop.
-            if (Cuts && full) events &= ~(((events & ends) & (0ull - (events & ends))) - 1);
+            if (full) events &= ~(((events & ends) & (0ull - (events & ends))) - 1);
             if (events == 0) break;
             const unsigned bit = static_cast<unsigned>(__builtin_ctzll(events));
             events &= events - 1;
             const unsigned long at = i + bit;
-            if (Cuts && (ends >> bit & 1u) != 0) {
+            if ((ends >> bit & 1u) != 0) {
                 // The line's result is complete: cut at 255 characters, the line end
                 // copied behind it as the next bytes.
                 if (!full) out += copy_blocks32(out, src + rest, at - rest);
@@ -321,10 +314,10 @@ template <bool Folded, bool Cuts>
             }
             // A start inside the last occurrence, and with a longer replacement, any in
             // a line whose result is full.
-            if (at < rest || (Cuts && full)) continue;
+            if (at < rest || full) continue;
             if (k > 2 && !same_text<Folded>(src + at, text)) continue;
             take(at);
-            if (Cuts) full = out - line >= kStorage;
+            full = out - line >= kStorage;
         }
     }
     out += copy_blocks32(out, src + rest, n - rest);
