@@ -174,6 +174,12 @@ void loop_companion_slowly(LoopFiles& f, unsigned i) {
     }
 }
 
+void loop_companions_slowly(LoopFiles& f, unsigned left) {
+    for (unsigned i = 0; i < f.n; ++i) {
+        if ((left >> i & 1) != 0) loop_companion_slowly(f, i);
+    }
+}
+
 const Text255* loop_next(LoopFiles& f, LoopText& spare) {
     ReadResult got;
     const Text255* line = reader_next_view(stdin_reader(), spare.text, got);

@@ -215,34 +215,54 @@ void loop_open(LoopFiles& f);
 const Text255* loop_next(LoopFiles& f, LoopText& spare);
 // Reads companion i's line through its reader; a failure ends with the file's code.
 void loop_companion_slowly(LoopFiles& f, unsigned i);
+// The same for each companion whose bit is set in left (bit i: companion i), in
+// parameter order.
+[[gnu::cold]] void loop_companions_slowly(LoopFiles& f, unsigned left);
+
+// Takes companion i's next line where it lies whole in the file's buffer, shown there;
+// false where the reader has to read it.
+[[gnu::always_inline]] inline bool take_buffered_companion(LoopFiles& f, unsigned i) {
+    // While the lines are found here, the reader's position is the next line's start:
+    // it has not ended, and no LF is left to pass over.
+    if (!f.scanning[i]) return false;
+    LineReader& r = f.readers[i].reader;
+    const LineFormat& format = line_format();
+    const unsigned long pos = r.pos;
+    const unsigned long stop = scan_next(f.scan[i], r.fill);
+    // In DOS text the byte behind the CR must be in the buffer, to tell its LF.
+    if (stop + (format.dos ? 1 : 0) >= r.fill || stop - pos > kTextMax || r.buf[stop] != format.line_stop) {
+        return false;
+    }
+    r.buf[pos - 1] = static_cast<unsigned char>(stop - pos);
+    f.lines.line[i] = reinterpret_cast<const Text255*>(r.buf + pos - 1);
+    r.pos = stop + 1 + (format.dos && r.buf[stop + 1] == kLf ? 1 : 0);
+    return true;
+}
 
 // Reads each companion line: where it lies whole in the file's buffer it is shown
 // there, the rest through the reader. MaxFiles: the most companion files there are.
+// The lines a buffer holds are taken first, each file's alone and without a call, so
+// that the loop around keeps its registers; taking a line from a buffer is seen
+// nowhere, so the readers still read in parameter order.
 template <unsigned MaxFiles>
 [[gnu::always_inline]] inline void read_companions(LoopFiles& f) {
-    for (unsigned i = 0; i < MaxFiles && i < f.n; ++i) {
-        LineReader& r = f.readers[i].reader;
-        const LineFormat& format = line_format();
-        // While the lines are found here, the reader's position is the next line's
-        // start: it has not ended, and no LF is left to pass over.
-        if (f.scanning[i]) {
-            const unsigned long pos = r.pos;
-            const unsigned long stop = scan_next(f.scan[i], r.fill);
-            // In DOS text the byte behind the CR must be in the buffer, to tell its LF.
-            if (stop + (format.dos ? 1 : 0) < r.fill && stop - pos <= kTextMax &&
-                r.buf[stop] == format.line_stop) {
-                r.buf[pos - 1] = static_cast<unsigned char>(stop - pos);
-                f.lines.line[i] = reinterpret_cast<const Text255*>(r.buf + pos - 1);
-                r.pos = stop + 1 + (format.dos && r.buf[stop + 1] == kLf ? 1 : 0);
-                continue;
-            }
-        }
-        loop_companion_slowly(f, i);
+    static_assert(MaxFiles <= 2);
+    unsigned left = 0;
+    if constexpr (MaxFiles >= 1) {
+        if (f.n >= 1 && !take_buffered_companion(f, 0)) left |= 1;
+    }
+    if constexpr (MaxFiles >= 2) {
+        if (f.n >= 2 && !take_buffered_companion(f, 1)) left |= 2;
+    }
+    if (left != 0) [[unlikely]] loop_companions_slowly(f, left);
+}
+// The same as a loop, for the lines the reader gives and for the plain paths, where it
+// keeps the DOS images small.
+inline void loop_companions(LoopFiles& f) {
+    for (unsigned i = 0; i < f.n; ++i) {
+        if (!take_buffered_companion(f, i)) loop_companion_slowly(f, i);
     }
 }
-// read_companions through a call, for the lines the reader gives and for the plain
-// paths, where the call keeps the DOS images small.
-inline void loop_companions(LoopFiles& f) { read_companions<2>(f); }
 // Where the loop writes next in the output buffer and, in room, how many bytes it may
 // write there and still keep kLoopOutReserve behind them; writes the buffer out first
 // when it is too full, ending with code 4 when standard output failed.

@@ -33,13 +33,15 @@ std::string file_bytes(const std::string& name) {
 }
 
 // What line_loop<MaxFiles> writes with transform for the bytes as standard input and
-// the companion file's bytes, if any.
+// the companion files' bytes, if any.
 template <unsigned MaxFiles = 0, class Transform>
 std::string looped(const std::string& bytes, Transform&& transform,
-                   const std::string* companion = nullptr) {
+                   const std::string* companion = nullptr, const std::string* second = nullptr) {
     const std::string in_name = temp_file(bytes), out_name = temp_file("");
     const std::string side_name = temp_file(companion != nullptr ? *companion : "");
-    const Companion file = {T(side_name), kFileError};
+    const std::string second_name = temp_file(second != nullptr ? *second : "");
+    const Companion files[2] = {{T(side_name), second == nullptr ? kFileError : kFile1Error},
+                                {T(second_name), kFile2Error}};
     const int in_fd = open(in_name.c_str(), O_RDONLY), out_fd = open(out_name.c_str(), O_WRONLY);
     std::fflush(stdout);
     const int saved_in = dup(0), saved_out = dup(1);
@@ -49,13 +51,13 @@ std::string looped(const std::string& bytes, Transform&& transform,
     r.pos = r.fill = 0;
     r.ended = r.failed = r.skip_lf = false;
     r.chunk = 0;
-    line_loop<MaxFiles>(&file, companion != nullptr ? 1 : 0, transform);
+    line_loop<MaxFiles>(files, companion == nullptr ? 0 : second == nullptr ? 1 : 2, transform);
     out_flush();
     dup2(saved_in, 0);
     dup2(saved_out, 1);
     for (int fd : {in_fd, out_fd, saved_in, saved_out}) close(fd);
     const std::string out = file_bytes(out_name);
-    for (const std::string& name : {in_name, out_name, side_name}) std::remove(name.c_str());
+    for (const std::string& name : {in_name, out_name, side_name, second_name}) std::remove(name.c_str());
     return out;
 }
 
@@ -494,6 +496,34 @@ TEST_P(LoopKernels, CompanionLineEndsAtTheBufferEnd) {
                 << end.size() << " " << shift;
         }
     }
+}
+
+TEST_P(LoopKernels, TwoCompanionsReachTheirBuffersEndsApart) {
+    // Lines of two companion files of different lengths, so that each file's buffer
+    // ends at another input line and one file ends before the other: every input line
+    // goes with the line of the same number of each.
+    std::string input, first, second;
+    for (int i = 0; i < 40000; ++i) input += "in" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 30000; ++i) first += "f" + std::to_string(i % 13) + (i % 11 == 0 ? "\r" : "\r\n");
+    for (int i = 0; i < 35000; ++i) second += std::string(1 + i % 17, 'x') + "\r\n";
+    const std::string through = looped<2>(
+        input,
+        [](LineView line, const CompanionLines& companion, unsigned char* dst) {
+            unsigned len = 0;
+            put_text_from(dst, len, line.text);
+            dst[len++] = '|';
+            put_text_from(dst, len, companion[0]);
+            dst[len++] = '|';
+            put_text_from(dst, len, companion[1]);
+            return len;
+        },
+        &first, &second);
+    const Lines in_lines = lines_by_rule(input), a = lines_by_rule(first), b = lines_by_rule(second);
+    std::string want;
+    for (size_t i = 0; i < in_lines.size(); ++i) {
+        want += in_lines[i] + "|" + (i < a.size() ? a[i] : "") + "|" + (i < b.size() ? b[i] : "") + "\r\n";
+    }
+    EXPECT_EQ(through, want);
 }
 
 TEST(LineLoop, MissingFileDoesNotOpen) {
