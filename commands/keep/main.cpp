@@ -87,10 +87,6 @@ KeepParams parse_keep_params() {
     return p;
 }
 
-// The part of line that the parameters keep around the occurrence of search (which
-// is already upper-cased when case is ignored), written to dst (a result room);
-// returns its length. Cut from line itself, so the result keeps the
-// letter case of the input.
 // Position of the occurrence of search (which is already upper-cased when case is
 // ignored) in line that the parameters look for, or 0. From the left without regard
 // to case, only the bytes the search reads are folded.
@@ -106,16 +102,15 @@ unsigned occurrence(const Text255& line, const Text255& search, const KeepParams
     return find_last_within(search, upper_text(line), n);
 }
 
-unsigned keep_part(unsigned char* dst, const Text255& line, const Text255& search, const KeepParams& p) {
+// The part of line that the parameters keep around an occurrence of k bytes at pos
+// (0: none), written to dst (a result room); returns its length. Cut from line
+// itself, so the result keeps the letter case of the input.
+inline unsigned part_around(unsigned char* dst, const Text255& line, unsigned pos, unsigned k,
+                            const KeepParams& p) {
     // A line of the loop, which may be read behind its storage: copied in blocks.
     const BlockCopy copy;
-    if (search.len == 0) {
-        copy(dst, line.ch, line.len);
-        return line.len;
-    }
-    const unsigned pos = occurrence(line, search, p);
     if (pos == 0) return 0;
-    const unsigned end = pos + search.len;  // first position behind the occurrence
+    const unsigned end = pos + k;  // first position behind the occurrence
     if (p.mode == kAfter) {
         const unsigned from = (p.included ? pos : end) - 1;
         if (from >= line.len) return 0;
@@ -125,6 +120,17 @@ unsigned keep_part(unsigned char* dst, const Text255& line, const Text255& searc
     const unsigned n = (p.included ? end : pos) - 1;
     copy(dst, line.ch, n);
     return n;
+}
+
+// The part of line that the parameters keep around the occurrence of search (which
+// is already upper-cased when case is ignored); an empty search keeps the whole line.
+unsigned keep_part(unsigned char* dst, const Text255& line, const Text255& search, const KeepParams& p) {
+    if (search.len == 0) {
+        const BlockCopy copy;
+        copy(dst, line.ch, line.len);
+        return line.len;
+    }
+    return part_around(dst, line, occurrence(line, search, p), search.len, p);
 }
 
 // The line loop's transform: the part of each line that the parameters keep, around
@@ -137,7 +143,18 @@ struct Keep {
     unsigned operator()(LineView line, const CompanionLines& companion, unsigned char* dst) const {
         if (!p.is_file) return keep_part(dst, line.text, literal, p);
         // The companion line where it lies; a copy only where it is upper-cased.
-        if (!p.ignore_case) return keep_part(dst, line.text, companion[0], p);
+        if (!p.ignore_case) {
+            const Text255& search = companion[0];
+            // From the left (the commonest form) the part is cut here rather than in
+            // keep_part: the loop keeps more of its registers, and the search's result
+            // reaches the copy sooner (4% fewer instructions on 20 to 80 characters).
+            // The plain paths keep the one call, and the DOS images their size.
+            if (kVectors && p.from_left && search.len != 0) {
+                const unsigned pos = p.start_pos > line.text.len ? 0 : find_first(search, line.text, p.start_pos);
+                return part_around(dst, line.text, pos, search.len, p);
+            }
+            return keep_part(dst, line.text, search, p);
+        }
         return keep_part(dst, line.text, upper_text(companion[0]), p);
     }
 
