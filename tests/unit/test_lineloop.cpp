@@ -444,27 +444,34 @@ TEST_P(LoopKernels, RandomRunsAndLines) {
     }
 }
 
-// The input's lines, each with "|" and the companion's line of the same number (the
-// empty text once the companion has ended): through the loop, and as the rule reads
-// both.
-std::string paired_through_the_loop(const std::string& input, const std::string& side) {
-    return looped<1>(
-        input,
-        [](LineView line, const CompanionLines& companion, unsigned char* dst) {
-            unsigned len = 0;
-            put_text_from(dst, len, line.text);
+// The input's lines, each with "|" and the line of the same number of each companion
+// (the empty text once a companion has ended): through the loop, and as the rule
+// reads them.
+std::string paired_through_the_loop(const std::string& input, const std::string& side,
+                                    const std::string* second = nullptr) {
+    const unsigned files = second != nullptr ? 2 : 1;
+    const auto pair = [files](LineView line, const CompanionLines& companion, unsigned char* dst) {
+        unsigned len = 0;
+        put_text_from(dst, len, line.text);
+        for (unsigned i = 0; i < files; ++i) {
             dst[len++] = '|';
-            put_text_from(dst, len, companion[0]);
-            return len;
-        },
-        &side);
+            put_text_from(dst, len, companion[i]);
+        }
+        return len;
+    };
+    return second != nullptr ? looped<2>(input, pair, &side, second) : looped<1>(input, pair, &side);
 }
 
-std::string paired_by_rule(const std::string& input, const std::string& side) {
-    const Lines in_lines = lines_by_rule(input), side_lines = lines_by_rule(side);
+std::string paired_by_rule(const std::string& input, const std::string& side,
+                           const std::string* second = nullptr) {
+    const Lines in_lines = lines_by_rule(input);
+    std::vector<Lines> sides = {lines_by_rule(side)};
+    if (second != nullptr) sides.push_back(lines_by_rule(*second));
     std::string want;
     for (size_t i = 0; i < in_lines.size(); ++i) {
-        want += in_lines[i] + "|" + (i < side_lines.size() ? side_lines[i] : "") + "\r\n";
+        want += in_lines[i];
+        for (const Lines& lines : sides) want += "|" + (i < lines.size() ? lines[i] : "");
+        want += "\r\n";
     }
     return want;
 }
@@ -506,24 +513,7 @@ TEST_P(LoopKernels, TwoCompanionsReachTheirBuffersEndsApart) {
     for (int i = 0; i < 40000; ++i) input += "in" + std::to_string(i) + "\r\n";
     for (int i = 0; i < 30000; ++i) first += "f" + std::to_string(i % 13) + (i % 11 == 0 ? "\r" : "\r\n");
     for (int i = 0; i < 35000; ++i) second += std::string(1 + i % 17, 'x') + "\r\n";
-    const std::string through = looped<2>(
-        input,
-        [](LineView line, const CompanionLines& companion, unsigned char* dst) {
-            unsigned len = 0;
-            put_text_from(dst, len, line.text);
-            dst[len++] = '|';
-            put_text_from(dst, len, companion[0]);
-            dst[len++] = '|';
-            put_text_from(dst, len, companion[1]);
-            return len;
-        },
-        &first, &second);
-    const Lines in_lines = lines_by_rule(input), a = lines_by_rule(first), b = lines_by_rule(second);
-    std::string want;
-    for (size_t i = 0; i < in_lines.size(); ++i) {
-        want += in_lines[i] + "|" + (i < a.size() ? a[i] : "") + "|" + (i < b.size() ? b[i] : "") + "\r\n";
-    }
-    EXPECT_EQ(through, want);
+    EXPECT_EQ(paired_through_the_loop(input, first, &second), paired_by_rule(input, first, &second));
 }
 
 TEST(LineLoop, MissingFileDoesNotOpen) {
