@@ -372,11 +372,12 @@ template <unsigned MaxFiles, class Transform>
                     // A run cut short by the output's room goes on as the next run.
                     continue;
                 }
-                // A line that no run can take, on its own.
+                // A line that no run can take, on its own; runs are taken only
+                // without companion files, so it has none to read.
                 StopScan scan;
                 scan_start(scan, buf, start, format.line_stop, format.input_stop);
                 const unsigned long next =
-                    loop_one_line<MaxFiles>(buf, start, scan_next(scan, fill), fill, format, f, transform, out, put);
+                    loop_one_line<0>(buf, start, scan_next(scan, fill), fill, format, f, transform, out, put);
                 if (next == start) break;
                 start = next;
             }
