@@ -174,7 +174,7 @@ void loop_companion_slowly(LoopFiles& f, unsigned i) {
     }
 }
 
-void loop_companions_slowly(LoopFiles& f, unsigned left) {
+void loop_companions_left(LoopFiles& f, unsigned left) {
     for (unsigned i = 0; i < f.n; ++i) {
         if ((left >> i & 1) != 0) loop_companion_slowly(f, i);
     }

@@ -217,7 +217,7 @@ const Text255* loop_next(LoopFiles& f, LoopText& spare);
 void loop_companion_slowly(LoopFiles& f, unsigned i);
 // The same for each companion whose bit is set in left (bit i: companion i), in
 // parameter order.
-[[gnu::cold]] void loop_companions_slowly(LoopFiles& f, unsigned left);
+[[gnu::cold]] void loop_companions_left(LoopFiles& f, unsigned left);
 
 // Takes companion i's next line where it lies whole in the file's buffer, shown there;
 // false where the reader has to read it.
@@ -254,7 +254,7 @@ template <unsigned MaxFiles>
     if constexpr (MaxFiles >= 2) {
         if (f.n >= 2 && !take_buffered_companion(f, 1)) left |= 2;
     }
-    if (left != 0) [[unlikely]] loop_companions_slowly(f, left);
+    if (left != 0) [[unlikely]] loop_companions_left(f, left);
 }
 // The same as a loop, for the lines the reader gives and for the plain paths, where it
 // keeps the DOS images small.
