@@ -138,7 +138,9 @@ template <unsigned K, bool Folded>
 // characters, 1.4 on 250). The bytes are copied a block ahead of the starts looked at,
 // so that an occurrence overwritten across a block's end is not copied over again, and
 // each byte is passed once. Occurrences cannot overlap, so each stands where it is
-// found.
+// found. Folded: found without regard to the case of their letters (sought
+// upper-cased), the bytes around them kept as they are.
+template <bool Folded>
 [[gnu::target("avx2")]] void overwrite_run_long(unsigned char* dst, const unsigned char* src,
                                                 unsigned long n, const unsigned char* sought,
                                                 unsigned k, const unsigned char* replace) {
@@ -165,8 +167,7 @@ template <unsigned K, bool Folded>
     __builtin_memset(used_bytes, 0xFF, k);
     const SoughtText text = sought_text(want_bytes, k);
     const Bytes16 put = load16(put_bytes), used = load16(used_bytes);
-    const Bytes32 first = Bytes32{} + static_cast<char>(sought[0]);
-    const Bytes32 last = Bytes32{} + static_cast<char>(sought[k - 1]);
+    const SoughtByte32 first = sought_byte32(sought[0], Folded), last = sought_byte32(sought[k - 1], Folded);
     // The starts whose text lies within n, 64 a step as two vectors; as k is at most 16,
     // the block behind the last start's holds the last bytes.
     const unsigned long starts_end = n - k + 1;
@@ -178,14 +179,16 @@ template <unsigned K, bool Folded>
         load32(a2, src + i + 32);
         load32(b2, src + i + 32 + k - 1);
         unsigned long long starts =
-            lane_mask32((a == first) & (b == last)) |
-            static_cast<unsigned long long>(lane_mask32((a2 == first) & (b2 == last))) << 32;
+            lane_mask32(holds32<Folded>(a, first) & holds32<Folded>(b, last)) |
+            static_cast<unsigned long long>(lane_mask32(holds32<Folded>(a2, first) & holds32<Folded>(b2, last)))
+                << 32;
         if (starts_end - i < 64) starts &= (1ull << (starts_end - i)) - 1;
         while (starts != 0) {
             const unsigned long at = i + static_cast<unsigned>(__builtin_ctzll(starts));
             starts &= starts - 1;
             const Bytes16 v = load16(src + at);
-            if ((lane_mask16(v == text.block) & text.used) == text.used) store16(dst + at, (v & ~used) | put);
+            const Bytes16 seen = Folded ? fold16(v) : v;
+            if ((lane_mask16(seen == text.block) & text.used) == text.used) store16(dst + at, (v & ~used) | put);
         }
     }
 }
@@ -495,13 +498,17 @@ unsigned long keep_lines_avx2(unsigned char* dst, const unsigned char* src, unsi
 bool overwrite_run_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
                         const unsigned char* sought, unsigned k, const unsigned char* replace,
                         bool folded) {
+    if (k > kOverwriteByBlocksMost && k <= 16) {
+        if (folded) {
+            overwrite_run_long<true>(dst, src, n, sought, k, replace);
+        } else {
+            overwrite_run_long<false>(dst, src, n, sought, k, replace);
+        }
+        return true;
+    }
     if (folded) {
         return for_length<kOverwriteByBlocksMost>(
             k, [&]<unsigned K>() { overwrite_run32<K, true>(dst, src, n, sought, replace); });
-    }
-    if (k > kOverwriteByBlocksMost && k <= 16) {
-        overwrite_run_long(dst, src, n, sought, k, replace);
-        return true;
     }
     return for_length<kOverwriteByBlocksMost>(
         k, [&]<unsigned K>() { overwrite_run32<K, false>(dst, src, n, sought, replace); });

@@ -83,8 +83,8 @@ constexpr unsigned kOverwriteByBlocksMost = 4;
 // dst: up to 4 bytes 32 a step without a branch on the bytes, longer ones copied a
 // block ahead of each start where the first and the last byte match (64 starts a
 // step), which is compared whole and overwritten. Folded (sought upper-cased): its
-// occurrences found without regard to the case of their letters, for up to 4 bytes.
-// It reads up to 64 bytes past n and writes up to 48. False for a k it does not take.
+// occurrences found without regard to the case of their letters. It reads up to 64
+// bytes past n and writes up to 48. False for a k it does not take.
 bool overwrite_run_avx2(unsigned char* dst, const unsigned char* src, unsigned long n,
                         const unsigned char* sought, unsigned k, const unsigned char* replace,
                         bool folded);

@@ -98,8 +98,8 @@ inline bool overwrite_text_fast(unsigned char* dst, const unsigned char* src,
 }
 
 // The same for src[0..n) of any length and k up to 16, read up to 64 bytes past n and
-// written up to 48; folded (sought upper-cased, up to 4 bytes): the occurrences found
-// without regard to the case of their letters. True when a kernel did it.
+// written up to 48; folded (sought upper-cased): the occurrences found without regard
+// to the case of their letters. True when a kernel did it.
 inline bool overwrite_run_fast(unsigned char* dst, const unsigned char* src, unsigned long n,
                                const unsigned char* sought, unsigned k,
                                const unsigned char* replace, bool folded) {
