@@ -206,8 +206,11 @@ template <bool Folded>
     return n;
 }
 
-// replace_lines_avx2, searching folded (Folded) and cutting lines (Cuts) or not.
-template <bool Folded, bool Cuts>
+// replace_lines_avx2, searching folded (Folded) and cutting lines (Cuts) or not;
+// Exact: a search text of 1 or 2 bytes that cannot overlap itself, so that every start
+// is an occurrence and none lies inside the one before, and a replacement of up to 32
+// bytes, written as two blocks of 16.
+template <bool Folded, bool Cuts, bool Exact = false>
 [[gnu::target("avx2")]] unsigned long replace_lines32(unsigned char* dst, const unsigned char* src,
                                                       unsigned long n, const RunReplace& job) {
     const unsigned k = job.k, r = job.r;
@@ -256,7 +259,9 @@ template <bool Folded, bool Cuts>
             if (gap > 16) copy_blocks32(out + 16, src + rest + 16, gap - 16);
             out += gap;
             store16(out, first_replace);
-            if (r > 16) {
+            if (Exact) {
+                store16(out + 16, second_replace);
+            } else if (r > 16) {
                 store16(out + 16, second_replace);
                 if (r > 32) {
                     for (unsigned j = 32; j < r; j += 16) store16(out + j, load16(replace + j));
@@ -287,8 +292,8 @@ template <bool Folded, bool Cuts>
                         line = out + (i + last_stop - rest) + job.end_length;
                         last_stop = 64;
                     }
-                    if (at < rest) continue;
-                    if (k > 2 && !same_text<Folded>(src + at, text)) continue;
+                    if (!Exact && at < rest) continue;
+                    if (!Exact && k > 2 && !same_text<Folded>(src + at, text)) continue;
                     take(at);
                 }
                 if (last_stop < 64) line = out + (i + last_stop - rest) + job.end_length;
@@ -317,8 +322,8 @@ template <bool Folded, bool Cuts>
             }
             // A start inside the last occurrence, and with a longer replacement, any in
             // a line whose result is full.
-            if (at < rest || full) continue;
-            if (k > 2 && !same_text<Folded>(src + at, text)) continue;
+            if ((!Exact && at < rest) || full) continue;
+            if (!Exact && k > 2 && !same_text<Folded>(src + at, text)) continue;
             take(at);
             full = out - line >= kStorage;
         }
@@ -485,6 +490,9 @@ unsigned long replace_lines_avx2(unsigned char* dst, const unsigned char* src, u
     if (job.folded) {
         return job.r > job.k ? replace_lines32<true, true>(dst, src, n, job)
                              : replace_lines32<true, false>(dst, src, n, job);
+    }
+    if (job.r > job.k && job.k <= 2 && !job.overlaps && job.r <= 32) {
+        return replace_lines32<false, true, true>(dst, src, n, job);
     }
     return job.r > job.k ? replace_lines32<false, true>(dst, src, n, job)
                          : replace_lines32<false, false>(dst, src, n, job);
