@@ -281,27 +281,22 @@ template <bool Folded, bool Cuts, bool Exact = false>
             const unsigned char* const most =
                 out + copied + static_cast<unsigned long>(__builtin_popcountll(starts)) * (r - k);
             if (!Cuts || most - line < kStorage) {
-                // The starts in m taken in turn.
-                auto take_starts = [&](unsigned long long m) __attribute__((target("avx2"), always_inline)) {
-                    for (; m != 0; m &= m - 1) {
-                        const unsigned long at = i + static_cast<unsigned>(__builtin_ctzll(m));
-                        if (!Exact && at < rest) continue;
-                        if (!Exact && k > 2 && !same_text<Folded>(src + at, text)) continue;
-                        take(at);
+                // The last line stop here (64: none), until the line it ends is done.
+                unsigned last_stop = ends != 0 ? 63 - static_cast<unsigned>(__builtin_clzll(ends)) : 64;
+                for (unsigned long long m = starts; m != 0; m &= m - 1) {
+                    const unsigned bit = static_cast<unsigned>(__builtin_ctzll(m));
+                    const unsigned long at = i + bit;
+                    if (bit > last_stop) {
+                        // The line ended before this start: its result ends where its
+                        // stop lands, behind every occurrence taken so far.
+                        line = out + (i + last_stop - rest) + job.end_length;
+                        last_stop = 64;
                     }
-                };
-                // The starts before the last line stop here, then where the result of
-                // its line ends (behind every occurrence taken so far), then the starts
-                // behind it.
-                if (ends == 0) {
-                    take_starts(starts);
-                } else {
-                    const unsigned last_stop = 63 - static_cast<unsigned>(__builtin_clzll(ends));
-                    const unsigned long long up_to_stop = last_stop < 63 ? (2ull << last_stop) - 1 : ~0ull;
-                    take_starts(starts & up_to_stop);
-                    line = out + (i + last_stop - rest) + job.end_length;
-                    take_starts(starts & ~up_to_stop);
+                    if (!Exact && at < rest) continue;
+                    if (!Exact && k > 2 && !same_text<Folded>(src + at, text)) continue;
+                    take(at);
                 }
+                if (last_stop < 64) line = out + (i + last_stop - rest) + job.end_length;
                 continue;
             }
         }
