@@ -139,11 +139,12 @@ template <unsigned K, bool Folded>
 // so that an occurrence overwritten across a block's end is not copied over again, and
 // each byte is passed once. Occurrences cannot overlap, so each stands where it is
 // found. Folded: found without regard to the case of their letters (sought
-// upper-cased), the bytes around them kept as they are.
-template <bool Folded>
+// upper-cased), each byte as sought_byte looks for it, the bytes around them kept as
+// they are; one function for both, as the OR of a compare costs less than the size
+// of another.
 [[gnu::target("avx2")]] void overwrite_run_long(unsigned char* dst, const unsigned char* src,
                                                 unsigned long n, const unsigned char* sought,
-                                                unsigned k, const unsigned char* replace) {
+                                                unsigned k, const unsigned char* replace, bool folded) {
     if (k > n) {
         __builtin_memcpy(dst, src, n);
         return;
@@ -161,13 +162,17 @@ template <bool Folded>
         }
     };
     copy_block(0);
-    unsigned char want_bytes[16] = {}, put_bytes[16] = {}, used_bytes[16] = {};
-    __builtin_memcpy(want_bytes, sought, k);
+    unsigned char text_bytes[16] = {}, put_bytes[16] = {}, used_bytes[16] = {};
+    __builtin_memcpy(text_bytes, sought, k);
     __builtin_memcpy(put_bytes, replace, k);
     __builtin_memset(used_bytes, 0xFF, k);
-    const SoughtText text = sought_text(want_bytes, k);
-    const Bytes16 put = load16(put_bytes), used = load16(used_bytes);
-    const SoughtByte32 first = sought_byte32(sought[0], Folded), last = sought_byte32(sought[k - 1], Folded);
+    const Bytes16 text = load16(text_bytes), put = load16(put_bytes), used = load16(used_bytes);
+    // Each byte as sought_byte looks for it: a letter of a folded text ORed with 32 and
+    // compared with its small form.
+    const Bytes16 low = folded ? reinterpret_cast<Bytes16>((text >= 'A') & (text <= 'Z')) & 32 : Bytes16{};
+    const Bytes16 want = text | low;
+    const unsigned used_lanes = k >= 16 ? 0xFFFFu : (1u << k) - 1;
+    const SoughtByte32 first = sought_byte32(sought[0], folded), last = sought_byte32(sought[k - 1], folded);
     // The starts whose text lies within n, 64 a step as two vectors; as k is at most 16,
     // the block behind the last start's holds the last bytes.
     const unsigned long starts_end = n - k + 1;
@@ -179,16 +184,14 @@ template <bool Folded>
         load32(a2, src + i + 32);
         load32(b2, src + i + 32 + k - 1);
         unsigned long long starts =
-            lane_mask32(holds32<Folded>(a, first) & holds32<Folded>(b, last)) |
-            static_cast<unsigned long long>(lane_mask32(holds32<Folded>(a2, first) & holds32<Folded>(b2, last)))
-                << 32;
+            lane_mask32(holds32<true>(a, first) & holds32<true>(b, last)) |
+            static_cast<unsigned long long>(lane_mask32(holds32<true>(a2, first) & holds32<true>(b2, last))) << 32;
         if (starts_end - i < 64) starts &= (1ull << (starts_end - i)) - 1;
         while (starts != 0) {
             const unsigned long at = i + static_cast<unsigned>(__builtin_ctzll(starts));
             starts &= starts - 1;
             const Bytes16 v = load16(src + at);
-            const Bytes16 seen = Folded ? fold16(v) : v;
-            if ((lane_mask16(seen == text.block) & text.used) == text.used) store16(dst + at, (v & ~used) | put);
+            if ((lane_mask16((v | low) == want) & used_lanes) == used_lanes) store16(dst + at, (v & ~used) | put);
         }
     }
 }
@@ -507,11 +510,7 @@ bool overwrite_run_avx2(unsigned char* dst, const unsigned char* src, unsigned l
                         const unsigned char* sought, unsigned k, const unsigned char* replace,
                         bool folded) {
     if (k > kOverwriteByBlocksMost && k <= 16) {
-        if (folded) {
-            overwrite_run_long<true>(dst, src, n, sought, k, replace);
-        } else {
-            overwrite_run_long<false>(dst, src, n, sought, k, replace);
-        }
+        overwrite_run_long(dst, src, n, sought, k, replace, folded);
         return true;
     }
     if (folded) {
