@@ -342,15 +342,7 @@ unsigned replace_into(unsigned char* dst, const Text255& line, const Text255& sc
 
 unsigned replace_folded_into(unsigned char* dst, const Text255& line, const Text255& sought,
                              const Text255& replace) {
-    if constexpr (kVectors) {
-        // Where a kernel finds the occurrences folded itself, the line is not upper-cased.
-        const unsigned k = sought.len;
-        if (k == replace.len && k <= line.len && !overlaps_itself(sought) &&
-            overwrite_folded_text_fast(dst, line.ch, line.len, sought.ch, k, replace.ch)) {
-            return line.len;
-        }
-        return replace_into(dst, line, upper_text(line), sought, replace);
-    }
+    if constexpr (kVectors) return replace_into(dst, line, upper_text(line), sought, replace);
     const unsigned k = sought.len;
     unsigned len = 0;
     unsigned rest = 0;  // offset of the first byte of line not yet copied

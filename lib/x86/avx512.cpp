@@ -92,17 +92,14 @@ template <bool Folded>
     return load_within64(p, at < kStorage ? kStorage - at : 0);
 }
 
-// overwrite_text_avx512 for a search text of K bytes; Folded: found without regard to
-// the case of their letters (sought upper-cased), as sought_byte looks for them.
-template <unsigned K, bool Folded = false>
+// overwrite_text_avx512 for a search text of K bytes.
+template <unsigned K>
 [[TX_AVX512]] void overwrite_text64(unsigned char* dst, const unsigned char* src,
                                     const unsigned char* scan, unsigned n, const unsigned char* sought,
                                     const unsigned char* replace) {
-    Bytes64 want[K], low[K], put[K];
+    Bytes64 want[K], put[K];
     for (unsigned j = 0; j < K; ++j) {
-        const SoughtByte s = sought_byte(sought[j], Folded);
-        want[j] = Bytes64{} + s.byte;
-        low[j] = Bytes64{} + s.low;
+        want[j] = Bytes64{} + static_cast<char>(sought[j]);
         put[j] = Bytes64{} + static_cast<char>(replace[j]);
     }
     const unsigned last_start = n - K;
@@ -112,9 +109,7 @@ template <unsigned K, bool Folded = false>
         // no start, as no occurrence passes n.
         unsigned long long starts = i <= last_start ? ~0ull : 0;
         for (unsigned j = 0; j < K && starts != 0; ++j) {
-            Bytes64 v = load_in_storage64(scan + i + j, i + j);
-            if (Folded) v |= low[j];
-            starts &= equal_lanes64(v, want[j]);
+            starts &= equal_lanes64(load_in_storage64(scan + i + j, i + j), want[j]);
         }
         if (i <= last_start && last_start - i < 63) starts &= (2ull << (last_start - i)) - 1;
         // The lanes J places behind a start are the window shifted by J (bit 64 + q of
@@ -140,17 +135,6 @@ bool overwrite_text_avx512(unsigned char* dst, const unsigned char* src, const u
         case 2: overwrite_text64<2>(dst, src, scan, n, sought, replace); return true;
         case 3: overwrite_text64<3>(dst, src, scan, n, sought, replace); return true;
         case 4: overwrite_text64<4>(dst, src, scan, n, sought, replace); return true;
-        default: return false;
-    }
-}
-
-bool overwrite_folded_text_avx512(unsigned char* dst, const unsigned char* src, unsigned n,
-                                  const unsigned char* sought, unsigned k, const unsigned char* replace) {
-    switch (k) {
-        case 1: overwrite_text64<1, true>(dst, src, src, n, sought, replace); return true;
-        case 2: overwrite_text64<2, true>(dst, src, src, n, sought, replace); return true;
-        case 3: overwrite_text64<3, true>(dst, src, src, n, sought, replace); return true;
-        case 4: overwrite_text64<4, true>(dst, src, src, n, sought, replace); return true;
         default: return false;
     }
 }

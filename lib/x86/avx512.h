@@ -76,11 +76,6 @@ bool overwrite_text_avx512(unsigned char* dst, const unsigned char* src, const u
                            unsigned n, const unsigned char* sought, unsigned k,
                            const unsigned char* replace);
 
-// The same with the occurrences in src itself found without regard to the case of
-// their letters (sought upper-cased), so that the line need not be upper-cased first.
-bool overwrite_folded_text_avx512(unsigned char* dst, const unsigned char* src, unsigned n,
-                                  const unsigned char* sought, unsigned k, const unsigned char* replace);
-
 // src[0..n) without the bytes c, as remove_bytes_ssse3 does, 64 bytes a step first.
 unsigned long remove_bytes_avx512(unsigned char* dst, const unsigned char* src, unsigned long n,
                                   unsigned long readable, unsigned char c, unsigned long& done);

@@ -97,20 +97,6 @@ inline bool overwrite_text_fast(unsigned char* dst, const unsigned char* src,
     return false;
 }
 
-// overwrite_text_fast with the occurrences in src itself found without regard to the
-// case of their letters (sought upper-cased); true when a kernel did it, which only
-// AVX-512 does: the other kernels search the line upper-cased.
-inline bool overwrite_folded_text_fast(unsigned char* dst, const unsigned char* src, unsigned n,
-                                       const unsigned char* sought, unsigned k,
-                                       const unsigned char* replace) {
-#if TX_VECTORS
-    return cpu_has(kEveryInstructionSet) && overwrite_folded_text_avx512(dst, src, n, sought, k, replace);
-#else
-    (void)dst, (void)src, (void)n, (void)sought, (void)k, (void)replace;
-    return false;
-#endif
-}
-
 // The same for src[0..n) of any length and k up to 16, read up to 64 bytes past n and
 // written up to 48; folded (sought upper-cased): the occurrences found without regard
 // to the case of their letters. True when a kernel did it.
