@@ -243,9 +243,10 @@ TEST_P(StringKernels, ReplaceFoldedAsInTheFoldedLine) {
                                  "-a-A--",
                                  std::string(255, 'b'),
                                  std::string(200, 'x') + "aBc" + std::string(52, 'A'),
+                                 std::string(62, '-') + "aBcDabcd" + std::string(121, 'x') + "AbCdaBC",
                                  "ab\nAB\rab"};
-    const std::string soughts[] = {"A", "AB", "AA", "-A", "ABC", "B", "X"};
-    const std::string replaces[] = {"", "r", "RS", "LONGER", std::string(255, 'L')};
+    const std::string soughts[] = {"A", "AB", "AA", "-A", "ABC", "ABCD", "B", "X"};
+    const std::string replaces[] = {"", "r", "RS", "xyz", "WxYz", "LONGER", std::string(255, 'L')};
     for (const std::string& line : lines) {
         for (const std::string& sought : soughts) {
             for (const std::string& replace : replaces) {
