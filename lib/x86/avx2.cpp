@@ -138,7 +138,7 @@ template <unsigned K, bool Folded>
 // characters, 1.4 on 250). The bytes are copied a block ahead of the starts looked at,
 // so that an occurrence overwritten across a block's end is not copied over again, and
 // each byte is passed once. Occurrences cannot overlap, so each stands where it is
-// found. Folded: found without regard to the case of their letters (sought
+// found. folded: found without regard to the case of their letters (sought
 // upper-cased), each byte as sought_byte looks for it, the bytes around them kept as
 // they are; one function for both, as the OR of a compare costs less than the size
 // of another.
