@@ -167,10 +167,8 @@ template <unsigned K, bool Folded>
     __builtin_memcpy(put_bytes, replace, k);
     __builtin_memset(used_bytes, 0xFF, k);
     const Bytes16 text = load16(text_bytes), put = load16(put_bytes), used = load16(used_bytes);
-    // Each byte as sought_byte looks for it: a letter of a folded text ORed with 32 and
-    // compared with its small form.
-    const Bytes16 low = folded ? reinterpret_cast<Bytes16>((text >= 'A') & (text <= 'Z')) & 32 : Bytes16{};
-    const Bytes16 want = text | low;
+    // Each byte as sought_byte looks for it.
+    const Bytes16 low = sought_low16(text, folded), want = text | low;
     const unsigned used_lanes = k >= 16 ? 0xFFFFu : (1u << k) - 1;
     const SoughtByte32 first = sought_byte32(sought[0], folded), last = sought_byte32(sought[k - 1], folded);
     // The starts whose text lies within n, 64 a step as two vectors; as k is at most 16,

@@ -109,6 +109,14 @@ inline SoughtByte sought_byte(unsigned char c, bool folded) {
     return {static_cast<char>(letter ? 32 : 0), static_cast<char>(letter ? c + 32 : c)};
 }
 
+#if TX_VECTORS
+// The low of sought_byte for each of 16 bytes of a search text at once; its byte is
+// the text's byte ORed with it.
+inline Bytes16 sought_low16(const Bytes16& text, bool folded) {
+    return folded ? reinterpret_cast<Bytes16>((text >= 'A') & (text <= 'Z')) & 32 : Bytes16{};
+}
+#endif
+
 // A search text of a kernel, for same_text: its bytes (with room for whole 16-byte
 // steps behind them) and, for a text of up to 16 bytes, its first block and the lanes
 // of it that count, so that one compare tells.
