@@ -106,6 +106,7 @@ constexpr int kSIGQUIT = 3;
 constexpr int kSIGPIPE = 13;
 constexpr int kSIGTERM = 15;
 constexpr int kSIGCHLD = 17;
+constexpr int kSIGXFSZ = 25;
 constexpr unsigned long kSA_RESTORER = 0x04000000;
 constexpr unsigned long kSIG_DFL = 0;
 constexpr unsigned long kSIG_IGN = 1;

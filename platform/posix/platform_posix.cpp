@@ -43,8 +43,10 @@ void take_arguments(int argc, char** argv) {
     hold_closed_standard_handles();
     g_argc = argc;
     g_argv = argv;
-    // A closed pipe on standard output is a write failure, not a silent death.
+    // A closed pipe on standard output, and a file grown to the file-size limit, are
+    // write failures, not a silent death.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 unsigned long raw_command_tail(unsigned char* buf, unsigned long cap) {

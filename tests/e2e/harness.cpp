@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,7 +124,7 @@ Result run(const Case& c) {
         if (c.input == Input::Directory) in = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
         if (c.input == Input::DevNull) in = open("/dev/null", O_RDONLY);
         int out = -1;
-        if (c.output == Output::File)
+        if (c.output == Output::File || c.output == Output::FileAtLimit)
             out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (c.output == Output::DevFull) out = open("/dev/full", O_WRONLY);
         if (c.output == Output::Pipe || c.output == Output::ClosedPipe) {
@@ -142,6 +143,10 @@ Result run(const Case& c) {
         if (c.input == Input::Closed) close(0);
         if (c.output == Output::Closed) close(1);
         if (c.error == ErrorStream::Closed) close(2);
+        if (c.output == Output::FileAtLimit) {
+            const struct rlimit limit = {kFileSizeLimit, kFileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
+        }
         unsetenv("TX_TEXT");
         if (c.text == Text::Unix) setenv("TX_TEXT", "unix", 1);
         execv(program.c_str(), argv.data());
@@ -163,7 +168,7 @@ Result run(const Case& c) {
     int status = 0;
     waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (c.output == Output::File) r.out = read_file(out_path);
+    if (c.output == Output::File || c.output == Output::FileAtLimit) r.out = read_file(out_path);
     r.err = read_file(err_path);
     std::filesystem::remove_all(dir);
     return r;
@@ -227,7 +232,9 @@ std::string lf_text(const std::string& s) {
 }
 
 bool has_unix_twin(const Case& c) {
-    if (c.text != Text::Dos) return false;
+    // The file-size limit cuts the output at a byte count, which falls elsewhere in
+    // Unix text.
+    if (c.text != Text::Dos || c.output == Output::FileAtLimit) return false;
     const auto told = [](const std::string& s) {
         return only_crlf_pairs(s) && s.find('\x1a') == std::string::npos;
     };

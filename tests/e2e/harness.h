@@ -15,7 +15,10 @@ namespace e2e {
 using namespace std::string_literals;
 
 enum class Input { Bytes, Directory, DevNull, Closed };         // what standard input is
-enum class Output { File, Pipe, DevFull, ClosedPipe, Closed };  // what standard output is
+// What standard output is; FileAtLimit: a file that the process's file-size limit
+// (kFileSizeLimit bytes, Linux only) stops, the error stream's file too.
+enum class Output { File, Pipe, DevFull, ClosedPipe, Closed, FileAtLimit };
+constexpr unsigned long kFileSizeLimit = 1024;
 enum class Help { Present, Missing };  // whether TxHelp stands beside the program
 enum class ErrorStream { File, Closed };  // what handle 2 is
 // The text-line format the program is asked for: DOS text, or Unix text (TX_TEXT=unix,
@@ -82,7 +85,8 @@ void check_table(const std::vector<Case>& rows);
 
 // Whether a row can be told in Unix text: its input and companion files hold line
 // ends only as CR LF pairs and no Ctrl-Z, its expected output and error stream hold
-// CR and LF only as CR LF pairs, and its command line makes no CR or LF by an escape.
+// CR and LF only as CR LF pairs, its command line makes no CR or LF by an escape, and
+// its output is not cut by the file-size limit.
 bool has_unix_twin(const Case& c);
 // The row in Unix text: every CR LF of its input, files and expectations turned into LF.
 Case unix_twin(const Case& c);

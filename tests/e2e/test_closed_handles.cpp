@@ -131,6 +131,31 @@ TEST(ClosedHandles, StandardOutputClosedIsAWriteError) {
     check_table(rows);
 }
 
+// The file-size limit stops the output as a full disk does: the bytes up to the limit
+// are written, then a write error ends the run with code 4, not the limit's signal.
+TEST(ClosedHandles, StandardOutputAtTheFileSizeLimitIsAWriteError) {
+    std::vector<Case> rows;
+    std::string in;
+    for (int i = 0; i < 400; ++i) in += "abc\r\n";
+    for (const Usual& u : kUsual) {
+        Case c = closed_row(u, "stdout_at_file_size_limit");
+        c.in = in;
+        c.output = Output::FileAtLimit;
+        c.status = 4;
+        std::string all;
+        for (int i = 0; i < 400; ++i) all += u.out;
+        c.out = all.substr(0, kFileSizeLimit);
+        c.err = error_report(u.program, 4);
+        rows.push_back(only(kLinux, c));
+    }
+    // The help program ends with 0 whatever becomes of its output.
+    Case help{"stdout_at_file_size_limit_help_screen", 0, "TxHelp", "", "",
+              help_screen().substr(0, kFileSizeLimit)};
+    help.output = Output::FileAtLimit;
+    rows.push_back(only(kLinux, help));
+    check_table(rows);
+}
+
 TEST(ClosedHandles, ErrorStreamClosedLosesTheReport) {
     std::vector<Case> rows;
     for (const auto* table : {&kUsual, &kWithCompanion}) {
