@@ -76,6 +76,10 @@ bool open_caller_environment(unsigned char** area, unsigned* size) {
     for (char** e = shell_environment::inherited_entries(); e != nullptr && *e != nullptr; ++e) {
         long name_len = shell_environment::name_length(*e);
         if (name_len < 0 || shell_environment::is_result_file_entry(*e)) continue;
+        // An entry whose name is no shell name (bash passes such on) is no variable
+        // the shell function could set: it is left out, as if it did not exist.
+        const unsigned char* name = reinterpret_cast<const unsigned char*>(*e);
+        if (!is_shell_name(name, static_cast<unsigned>(name_len))) continue;
         for (const char* p = *e;; ++p) {
             if (n + 1 >= kAreaMax) return false;  // room for this byte and the list's end
             g_area[n++] = static_cast<unsigned char>(*p);

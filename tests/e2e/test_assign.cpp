@@ -300,12 +300,13 @@ TEST(AssignScript, ResultFile) {
          "it's\r\nb\r\nsame\r\n",
          "Qit's\r\nQb\r\nQsame\r\n" + guarded_assignment("A", "'it'\\''s'") +
              guarded_assignment("B", "'B'")},
-        // Such names can only come from outside the shell; the value stays in the
-        // program's block, and the shell is handed no code for it.
-        {"names_that_are_no_shell_names_are_never_written", 0,
+        // Such names can only come from outside the shell (bash passes them on), and
+        // no shell variable has them: they are variables that do not exist, whose
+        // lines are taken and not shown, and the shell is handed no code for them.
+        {"names_that_are_no_shell_names_are_no_variables", 0,
          ": > res\nenv 'A-B=xxx' 'X;Y=xxx' " + run + " Q a-b\nenv 'X;Y=xxx' " + run +
              " Q '\"x;y\"'\ncat res\necho end\n",
-         "abc\r\ndef\r\n", "Qabc\r\nQdef\r\nend\n"},
+         "abc\r\ndef\r\n", "Q\r\nQ\r\nend\n"},
         {"missing_file_is_not_created", 8,
          "A=xxx; export A\nTXASSIGN_RESULT_FILE=$PWD/none '" + std::string(TX_BIN_DIR) +
              "/TxAssign' Q A || { c=$?; ls; exit $c; }\n",
