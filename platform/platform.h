@@ -65,6 +65,12 @@ void close(Handle h);
 // terminal). n = 0 only asks whether it can.
 bool give_back(Handle h, unsigned long n);
 
+// Shows the next byte of h without taking it, so that the next program that reads the
+// same pipe still gets it; waits for it as a read would. False where h cannot be read
+// so (a file, which give_back serves; a pipe on DOS and Windows), at the end of the
+// input and on a failure.
+bool peek_byte(Handle h, unsigned char* byte);
+
 // Kind of a standard handle: 0 console, 1 null device, 2 clock device, 3 file,
 // 4 other device, 5 the system refused the request.
 int device_kind(Handle h);

@@ -124,6 +124,14 @@ void share_stdin() {
 
 void give_back_unread_input() {
     LineReader& in = stdin_reader();
+    // The last line ended at a CR, and nothing behind it is read yet: a byte that is no
+    // LF starts the next reader's input, so where a pipe cannot take it back it is
+    // only looked at.
+    unsigned char next = 0;
+    if (in.skip_lf && !in.ended && in.pos >= in.fill && plat::peek_byte(plat::kStdin, &next) &&
+        next != kLf) {
+        in.skip_lf = false;
+    }
     reader_take_line_end(in);
     plat::give_back(plat::kStdin, in.fill - in.pos);
 }

@@ -177,6 +177,11 @@ void close(Handle h) {
     dos_call(r);
 }
 
+// A DOS pipe is a file, which give_back serves.
+bool peek_byte(Handle, unsigned char*) {
+    return false;
+}
+
 bool give_back(Handle h, unsigned long n) {
     unsigned short info;
     if (is_closed_standard(h) || !device_information(h, &info) || (info & kIsDevice) != 0) return false;

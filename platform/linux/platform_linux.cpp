@@ -207,6 +207,21 @@ bool give_back(Handle h, unsigned long n) {
     return sys::call3(sys::kLseek, h, -static_cast<long>(n), sys::kSEEK_CUR) >= 0;
 }
 
+// The byte is copied into a pipe of the program's own by tee, which leaves it in h.
+bool peek_byte(Handle h, unsigned char* byte) {
+    if (is_closed_standard(h)) return false;
+    int ends[2];
+    if (sys::call2(sys::kPipe2, sys::arg(ends), sys::kO_CLOEXEC) != 0) return false;
+    long n;
+    do {
+        n = sys::call4(sys::kTee, h, ends[1], 1, 0);
+    } while (n == -sys::kEINTR);
+    const bool seen = n == 1 && sys::call3(sys::kRead, ends[0], sys::arg(byte), 1) == 1;
+    sys::call1(sys::kClose, ends[0]);
+    sys::call1(sys::kClose, ends[1]);
+    return seen;
+}
+
 int device_kind(Handle h) {
     sys::Stat st;
     if (is_closed_standard(h) || sys::call2(sys::kFstat, h, sys::arg(&st)) != 0) return 5;

@@ -36,6 +36,8 @@ constexpr long kFcntl = 72;
 constexpr long kUnlink = 87;
 constexpr long kReadlink = 89;
 constexpr long kExitGroup = 231;
+constexpr long kTee = 276;
+constexpr long kPipe2 = 293;
 
 // Error numbers.
 constexpr long kEINTR = 4;

@@ -148,6 +148,26 @@ bool give_back(Handle h, unsigned long n) {
     return lseek(h, -static_cast<off_t>(n), SEEK_CUR) != static_cast<off_t>(-1);
 }
 
+// On Linux the byte is copied into a pipe of the program's own by tee, which leaves
+// it in h; other systems cannot look into a pipe.
+bool peek_byte([[maybe_unused]] Handle h, [[maybe_unused]] unsigned char* byte) {
+#if defined(__linux__)
+    if (is_closed_standard(h)) return false;
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    ssize_t n;
+    do {
+        n = tee(h, ends[1], 1, 0);
+    } while (n < 0 && errno == EINTR);
+    const bool seen = n == 1 && ::read(ends[0], byte, 1) == 1;
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return seen;
+#else
+    return false;
+#endif
+}
+
 int device_kind(Handle h) {
     struct stat st;
     if (is_closed_standard(h) || fstat(h, &st) != 0) return 5;

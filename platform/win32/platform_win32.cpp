@@ -253,6 +253,10 @@ void close(Handle h) {
     g_file_open[k] = false;
 }
 
+bool peek_byte(Handle, unsigned char*) {
+    return false;
+}
+
 bool give_back(Handle h, unsigned long n) {
     HANDLE w = handle_of(h);
     if (!usable(w) || GetFileType(w) != FILE_TYPE_DISK) return false;

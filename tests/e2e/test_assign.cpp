@@ -265,6 +265,13 @@ TEST(AssignScript, LaterCommandsReadTheRestOfTheInput) {
          "Qone\r\nRtwo\r\n[one]\n[two]\n"},
         {"cr_only_line_ends_in_a_file", 0, two + kShow + "\"$A\" \"$B\"\n", "one\rtwo\r",
          "Qone\r\nRtwo\r\n[one]\n[two]\n"},
+        // The byte behind a CR is looked at, not taken, where it is no LF.
+        {"cr_only_line_ends_in_a_pipe", 0,
+         "printf 'one\\rtwo\\r' | {\n" + two + kShow + "\"$A\" \"$B\"\n}\n", "",
+         "Qone\r\nRtwo\r\n[one]\n[two]\n"},
+        {"rest_of_a_pipe_after_cr_only_line_ends", 0,
+         "A1=xx A2=xx; export A1 A2\nprintf '1\\r2\\r3\\r\\n' | { TxAssign Q a 2; cat; }\n", "",
+         "Q1\r\nQ2\r\n3\r\n"},
         {"rest_of_a_file_after_the_lines_taken", 0,
          "A1=xx A2=xx; export A1 A2\nTxAssign Q a 2\ncat\n", "1\r\n2\r\n3\r\n4\r\n",
          "Q1\r\nQ2\r\n3\r\n4\r\n"},
