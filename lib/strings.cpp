@@ -65,11 +65,72 @@ unsigned find_char_back(unsigned char c, const unsigned char* p, unsigned n) {
     return 0;
 }
 
+namespace {
+
+// compare_block of 16 bytes or more where there are vectors, with the letters a to z
+// of both ranges made upper case where Folded: 16 bytes a step, the last step ending
+// at n (over bytes found equal already), so that the first byte that differs decides.
+// Apart from the short ranges, so that those stay a plain loop where they are asked.
+template <bool Folded>
+[[gnu::noinline]] unsigned char compare_long_block(const unsigned char* a, const unsigned char* b,
+                                                   unsigned n) {
+    for (unsigned i = 0;; i += 16) {
+        if (i + 16 > n) i = n - 16;
+        const unsigned differ = differ_mask16(a + i, b + i, Folded);
+        if (differ != 0) {
+            const unsigned j = i + lowest_bit(differ);
+            const unsigned char x = Folded ? upper_char(a[j]) : a[j];
+            const unsigned char y = Folded ? upper_char(b[j]) : b[j];
+            return x > y ? 1 : 255;
+        }
+        if (i + 16 == n) return 0;
+    }
+}
+
+}  // namespace
+
 unsigned char compare_block(const unsigned char* a, const unsigned char* b, unsigned n) {
+    if (kVectors && n >= 16) [[unlikely]] return compare_long_block<false>(a, b, n);
     for (unsigned i = 0; i < n; ++i) {
         if (a[i] != b[i]) return a[i] > b[i] ? 1 : 255;
     }
     return 0;
+}
+
+unsigned char compare_block_folded(const unsigned char* a, const unsigned char* b, unsigned n) {
+    if (kVectors && n >= 16) [[unlikely]] return compare_long_block<true>(a, b, n);
+    for (unsigned i = 0; i < n; ++i) {
+        const unsigned char x = upper_char(a[i]), y = upper_char(b[i]);
+        if (x != y) return x > y ? 1 : 255;
+    }
+    return 0;
+}
+
+unsigned equal_squeezed_prefix(const unsigned char* a, const unsigned char* b, unsigned n,
+                               bool folded, bool behind_blank) {
+    unsigned i = 0;
+    // Sixteen bytes a step where there are vectors; the rest, and everything elsewhere,
+    // one at a time. Up to the first difference the blanks and TABs of b are those of
+    // a (no byte folds to either), so a's are looked at alone.
+    if constexpr (kVectors) {
+        unsigned before = behind_blank ? 1 : 0;  // bit 0: the byte before the block is a blank
+        for (; i + 16 <= n; i += 16) {
+            const unsigned blanks = match_mask16(a + i, ' ', ' ');
+            const unsigned tabs = match_mask16(a + i, '\t', '\t');
+            const unsigned second_blanks = blanks & (blanks << 1 | before);
+            const unsigned stop = differ_mask16(a + i, b + i, folded) | tabs | second_blanks;
+            if (stop != 0) return i + lowest_bit(stop);
+            before = blanks >> 15;
+        }
+        behind_blank = before != 0;
+    }
+    const auto fold = [folded](unsigned char c) { return folded ? upper_char(c) : c; };
+    for (; i < n; ++i) {
+        const unsigned char x = a[i];
+        if (x == '\t' || (x == ' ' && behind_blank) || fold(x) != fold(b[i])) break;
+        behind_blank = x == ' ';
+    }
+    return i;
 }
 
 unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {

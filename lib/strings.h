@@ -216,6 +216,14 @@ unsigned find_char(unsigned char c, const unsigned char* p, unsigned n);
 unsigned find_char_back(unsigned char c, const unsigned char* p, unsigned n);
 // 0 when the n bytes are equal, 1 when a is greater, 255 when a is smaller.
 unsigned char compare_block(const unsigned char* a, const unsigned char* b, unsigned n);
+// The same with the letters a to z of both ranges made upper case.
+unsigned char compare_block_folded(const unsigned char* a, const unsigned char* b, unsigned n);
+// How many of the first n bytes of a and b agree (with the letters a to z made upper
+// case where folded) and make the same bytes when TABs are made blanks and runs of
+// blanks one: those before the first byte that differs, is a TAB, or is a blank behind
+// a blank (behind_blank: the byte before a and b is one).
+unsigned equal_squeezed_prefix(const unsigned char* a, const unsigned char* b, unsigned n,
+                               bool folded, bool behind_blank);
 
 // Start of the first occurrence of sub in text that begins at or after position
 // from, or 0; an empty sub is found nowhere.

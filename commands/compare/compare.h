@@ -50,18 +50,46 @@ inline int next_compared(const Text255& t, unsigned& at, bool& after_blank, bool
     return -1;
 }
 
+// compared_order with blanks squeezed, where both texts have 16 bytes or more and there
+// are vectors: the bytes that both hold alike and that squeeze alike (up to a
+// difference, a TAB or a second blank) are passed over 16 at a time. Apart from the
+// short texts, so that their loop stays as small as it was.
+[[gnu::noinline]] inline int long_squeezed_order(const Text255& line, const Text255& search,
+                                                 bool fold) {
+    unsigned i = 0, j = 0;
+    bool line_blank = false, search_blank = false;
+    for (;;) {
+        // Both texts are behind the same byte here: the last that compared equal, or none.
+        const unsigned rest = line.len - i < search.len - j ? line.len - i : search.len - j;
+        const unsigned same =
+            equal_squeezed_prefix(line.ch + i, search.ch + j, rest, fold, line_blank);
+        if (same != 0) {
+            i += same;
+            j += same;
+            line_blank = search_blank = line.ch[i - 1] == ' ';
+        }
+        const int a = next_compared(line, i, line_blank, fold, true);
+        const int b = next_compared(search, j, search_blank, fold, true);
+        if (a != b) return a < b ? -1 : 1;
+        if (a < 0) return 0;
+    }
+}
+
 // The order of line against search, both as they are compared (upper-cased when
 // fold, blanks squeezed as compress_blanks does when squeeze): below 0 when line comes
 // first, 0 when they are equal, above 0 when search comes first. Texts are ordered by
 // their bytes as unsigned values; when one is the beginning of the other, the shorter
 // comes first. Both are prepared only as far as their first difference.
 inline int compared_order(const Text255& line, const Text255& search, bool fold, bool squeeze) {
-    if (!fold && !squeeze) {
+    if (!squeeze) {
         const unsigned common = line.len < search.len ? line.len : search.len;
-        const unsigned char block = compare_block(line.ch, search.ch, common);
+        const unsigned char block = fold ? compare_block_folded(line.ch, search.ch, common)
+                                         : compare_block(line.ch, search.ch, common);
         if (block != 0) return block == 1 ? 1 : -1;
         return line.len == search.len ? 0 : (line.len < search.len ? -1 : 1);
     }
+    if (kVectors && line.len >= 16 && search.len >= 16)
+        return long_squeezed_order(line, search, fold);
     unsigned i = 0, j = 0;
     bool line_blank = false, search_blank = false;
     for (;;) {

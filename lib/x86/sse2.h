@@ -157,6 +157,28 @@ inline unsigned match_mask16(const unsigned char* p, unsigned char a, unsigned c
 #endif
 }
 
+// Bit i set where a[i] and b[i] differ, for the sixteen bytes at a and at b; folded:
+// with the letters a to z of both made upper case.
+inline unsigned differ_mask16(const unsigned char* a, const unsigned char* b, bool folded) {
+#if TX_VECTORS
+    Bytes16 x = load16(a), y = load16(b);
+    if (folded) {
+        x = fold16(x);
+        y = fold16(y);
+    }
+    return lane_mask16(x != y);
+#else
+    const auto fold = [folded](unsigned char c) {
+        return folded && c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+    };
+    unsigned mask = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+        if (fold(a[i]) != fold(b[i])) mask |= 1u << i;
+    }
+    return mask;
+#endif
+}
+
 // Index of the lowest set bit of a mask that is not 0.
 inline unsigned lowest_bit(unsigned mask) {
     return static_cast<unsigned>(__builtin_ctz(mask));

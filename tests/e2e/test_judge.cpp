@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -161,6 +162,35 @@ TEST(Judge, CompanionFile) {
          lines({"0", "1"}),
          "",
          {{"values.txt", lines({"$41", "$41"})}}},
+    });
+}
+
+// Long lines, compared many bytes at a time where there are vectors: the first
+// difference decides wherever it stands, letters fold and blanks squeeze across every
+// block, and a line that begins the other comes first.
+TEST(Judge, LongLinesAgainstACompanionFile) {
+    const std::string base = "Field=0042 abcdefgh KEY one two  three\tfour xyzzy the end of it";
+    std::string upper = base;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string late = base, squeezed = base;
+    late[60] = '~';  // behind the fourth block's start
+    const std::string blanks = "two  three\tfour";
+    squeezed.replace(squeezed.find(blanks), blanks.size(), "two three four");
+    const std::string in = crlf(base) + crlf(base) + crlf(base) + crlf(base) + crlf(base);
+    const auto file = [&](const std::string& second) {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"values.txt",
+             crlf(base) + crlf(second) + crlf(late) + crlf(base + "+") + crlf(base.substr(0, 40))}};
+    };
+    check_table({
+        {"as_they_stand", 2, "TxJudge", R"("<" values.txt)", in, lines({"1", "1", "0", "0", "1"}),
+         "", file(upper)},
+        {"ignoring_case", 2, "TxJudge", R"("=" values.txt /I)", in,
+         lines({"0", "0", "1", "1", "1"}), "", file(upper)},
+        {"squeezing_blanks", 2, "TxJudge", R"("=" values.txt /W)", in,
+         lines({"0", "0", "1", "1", "1"}), "", file(squeezed)},
+        {"both", 2, "TxJudge", R"(">=" values.txt /I /W)", in, lines({"0", "0", "1", "1", "0"}), "",
+         file(upper.substr(0, 30) + squeezed.substr(30))},
     });
 }
 

@@ -65,14 +65,44 @@ TEST(CompressBlanks, FullLineOfBlanks) {
 TEST(CompressBlanks, ComparedAsFarAsTheFirstDifference) {
     // compared_order prepares both texts on the fly; it must order them as comparing
     // their prepared copies (upper_text, then compress_blanks) does, for every option.
+    // Long texts too, the second most often the first with a few bytes changed, put in
+    // or taken out, so that they are alike over several 16-byte blocks; the bytes
+    // include the neighbours of the letters that no fold makes alike.
     std::mt19937 random(31);
-    auto text = [&] {
-        std::string s(random() % 12, 'a');
-        for (char& c : s) c = " \taAbB\xe1"[random() % 7];
+    const char kBytes[] = " \taAbBzZ@[`{_\xe1";
+    auto pick = [&] { return kBytes[random() % (sizeof kBytes - 1)]; };
+    auto text = [&](bool long_one) {
+        std::string s(random() % (long_one ? 300 : 12), 'a');
+        for (char& c : s) c = pick();
+        return s;
+    };
+    auto changed = [&](std::string s) {
+        for (unsigned k = random() % 4; k > 0 && !s.empty(); --k) {
+            const size_t at = random() % s.size();
+            switch (random() % 4) {
+                case 0:
+                    s[at] = pick();
+                    break;
+                case 1:
+                    s.insert(at, 1, random() % 2 ? ' ' : '\t');
+                    break;
+                case 2:
+                    s.erase(at, 1);
+                    break;
+                default:
+                    s.resize(at);
+            }
+        }
+        return s;
+    };
+    auto as_text = [](const std::string& s) {
         return text_from_bytes(reinterpret_cast<const unsigned char*>(s.data()), s.size());
     };
-    for (int round = 0; round < 20000; ++round) {
-        const Text255 a = text(), b = round % 5 == 0 ? a : text();
+    for (int round = 0; round < 40000; ++round) {
+        const bool long_ones = round % 2 != 0;
+        const std::string first = text(long_ones);
+        const Text255 a = as_text(first),
+                      b = round % 5 == 0 ? a : as_text(long_ones ? changed(first) : text(false));
         for (unsigned options = 0; options < 4; ++options) {
             const bool fold = (options & 1) != 0, squeeze = (options & 2) != 0;
             auto prepared = [&](const Text255& t) {

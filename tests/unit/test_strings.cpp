@@ -514,6 +514,9 @@ TEST_P(StringKernels, LineHelpersReadNoByteBehindTheStorage) {
             find_last(s, line);
         }
         remove_char_into(dst, line, 'b');
+        ASSERT_EQ(compare_block(line.ch, line.ch, len), 0);
+        ASSERT_EQ(compare_block_folded(line.ch, line.ch, len), 0);
+        ASSERT_EQ(equal_squeezed_prefix(line.ch, line.ch, len, true, false), len);
     }
     munmap(pages, 2 * page);
 }
@@ -609,6 +612,80 @@ TEST(Strings, CompareBlock) {
     EXPECT_EQ(cmp("abx", "aby", 2), 0);
     EXPECT_EQ(cmp("\xc8", "A", 1), 1);  // bytes compare unsigned
     EXPECT_EQ(cmp("a", "b", 0), 0);
+    // Ranges of every length to 48 with one byte changed at every place, greater and
+    // smaller, and unchanged: the first difference decides, in every 16-byte step.
+    for (unsigned n = 0; n <= 48; ++n) {
+        std::string a(n, 'm');
+        for (unsigned i = 0; i < n; ++i) a[i] = static_cast<char>('a' + i % 26);
+        EXPECT_EQ(cmp(a.c_str(), a.c_str(), n), 0) << n;
+        for (unsigned at = 0; at < n; ++at) {
+            for (const int by : {1, -1}) {
+                std::string b = a;
+                b[at] = static_cast<char>(b[at] + by);
+                // A later difference the other way decides nothing.
+                if (at + 1 < n) b[n - 1] = static_cast<char>(b[n - 1] - by);
+                EXPECT_EQ(cmp(a.c_str(), b.c_str(), n), by > 0 ? 255 : 1) << n << " " << at;
+                EXPECT_EQ(cmp(a.c_str(), b.c_str(), at), 0) << n << " " << at;
+            }
+        }
+    }
+}
+
+TEST(Strings, CompareBlockFolded) {
+    auto cmp = [](const std::string& a, const std::string& b) {
+        return compare_block_folded(reinterpret_cast<const unsigned char*>(a.data()),
+                                    reinterpret_cast<const unsigned char*>(b.data()),
+                                    static_cast<unsigned>(a.size()));
+    };
+    const std::string mixed = "The Quick Brown Fox Jumps Over The Lazy Dog 0123456789";
+    std::string upper = mixed;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (size_t n = 0; n <= mixed.size(); ++n) {
+        EXPECT_EQ(cmp(mixed.substr(0, n), upper.substr(0, n)), 0) << n;
+    }
+    // Only a to z fold: the bytes 32 apart around them stay apart, and order as folded.
+    const std::string pad(20, 'x');
+    struct {
+        std::string a, b;
+        int want;
+    } rows[] = {
+        {pad + "@", pad + "`", 255},
+        {pad + "[", pad + "{", 255},
+        {pad + "\xe1", pad + "\xc1", 1},
+        {pad + "a", pad + "_", 255},  // A before _, though a is after it
+        {pad + "z", pad + "Z", 0},
+        {pad + "q" + pad, pad + "Q" + pad, 0},
+        {"_" + pad, "a" + pad, 1},
+    };
+    for (const auto& r : rows) EXPECT_EQ(cmp(r.a, r.b), r.want) << r.a << " " << r.b;
+}
+
+TEST(Strings, EqualSqueezedPrefix) {
+    // Against the plain count: alike (folded or not), no TAB, no blank behind a blank.
+    std::mt19937 random(7);
+    const char kBytes[] = "  \taAbB@`";
+    auto pick = [&] { return kBytes[random() % (sizeof kBytes - 1)]; };
+    for (int round = 0; round < 20000; ++round) {
+        std::string a(random() % 80, 'a');
+        for (char& c : a) c = pick();
+        std::string b = a;
+        if (!b.empty() && random() % 3 != 0) b[random() % b.size()] = pick();
+        const bool folded = random() % 2 != 0, behind = random() % 2 != 0;
+        const auto fold = [folded](char c) {
+            return folded ? static_cast<char>(upper_char(static_cast<unsigned char>(c))) : c;
+        };
+        unsigned want = 0;
+        for (bool blank = behind; want < a.size(); ++want) {
+            const char c = a[want];
+            if (c == '\t' || (c == ' ' && blank) || fold(c) != fold(b[want])) break;
+            blank = c == ' ';
+        }
+        ASSERT_EQ(equal_squeezed_prefix(reinterpret_cast<const unsigned char*>(a.data()),
+                                        reinterpret_cast<const unsigned char*>(b.data()),
+                                        static_cast<unsigned>(a.size()), folded, behind),
+                  want)
+            << a << "|" << b << " " << folded << behind;
+    }
 }
 
 TEST(Strings, Stripping) {
