@@ -580,6 +580,9 @@ unsigned find_first_folded(const Text255& sub, const Text255& text, unsigned fro
     const unsigned char other =
         first >= 'A' && first <= 'Z' ? static_cast<unsigned char>(first + 32) : first;
     unsigned i = from - 1;
+    // The bytes between the first and the last, compared as compare_block_folded does
+    // (sub is upper-case already, so folding it changes nothing).
+    const unsigned middle = k > 2 ? k - 2 : 0;
     // Sixteen starts a step where there are vectors, as find_first looks at them: a
     // start is compared only where its first and its last byte fold to those of sub.
     if constexpr (kVectors) {
@@ -592,9 +595,9 @@ unsigned find_first_folded(const Text255& sub, const Text255& text, unsigned fro
             if (last_start - i < 15) hits &= (2u << (last_start - i)) - 1;
             while (hits != 0) {
                 const unsigned at = i + lowest_bit(hits);
-                unsigned j = 1;
-                while (j + 1 < k && upper_char(text.ch[at + j]) == sub.ch[j]) ++j;
-                if (j + 1 >= k) return at + 1;
+                if (middle == 0 || compare_block_folded(&text.ch[at + 1], &sub.ch[1], middle) == 0) {
+                    return at + 1;
+                }
                 hits &= hits - 1;
             }
         }
@@ -602,9 +605,7 @@ unsigned find_first_folded(const Text255& sub, const Text255& text, unsigned fro
     for (; i <= last_start; ++i) {
         const unsigned char b = text.ch[i];
         if (b != first && b != other) continue;
-        unsigned j = 1;
-        while (j < k && upper_char(text.ch[i + j]) == sub.ch[j]) ++j;
-        if (j == k) return i + 1;
+        if (compare_block_folded(&text.ch[i + 1], &sub.ch[1], k - 1) == 0) return i + 1;
     }
     return 0;
 }

@@ -57,6 +57,13 @@ TEST(Escapes, FoldedSearchIsTheSearchOfTheUpperCasedText) {
         // the storage behind the text holds what would complete a match there.
         for (unsigned n = round % 2 ? next() % 60 : next() % 256; n > 0; --n) text += "aAbB[{z"[next() % 7];
         for (unsigned n = 1 + next() % (round % 5 ? 3 : 20); n > 0; --n) sub += "AB[{Z"[next() % 5];
+        // Now and then a long piece of the text itself, upper-cased, with a byte changed
+        // in some: compared many bytes at a time.
+        if (round % 7 == 0 && !text.empty()) {
+            const size_t at = next() % text.size();
+            sub = S(upper_text(T(text.substr(at, 1 + next() % (text.size() - at)))));
+            if (next() % 3 == 0) sub[next() % sub.size()] = 'Z';
+        }
         const unsigned from = next() % (text.size() + 2);
         Text255 t = T(text);
         for (unsigned i = t.len; i < kTextMax; ++i) t.ch[i] = static_cast<unsigned char>(sub[i % sub.size()]);
