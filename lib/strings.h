@@ -12,6 +12,7 @@
 #pragma once
 
 #include "x86/gate.h"
+#include "x86/sse2.h"
 
 constexpr unsigned kTextMax = 255;
 // A result room: where a result text of at most 255 characters is written as bytes
@@ -246,8 +247,7 @@ inline unsigned strip_run_bytes(unsigned char* dst, const unsigned char* p, unsi
                                 unsigned char c, Copy copy) {
     // A position outside the text keeps it all.
     const unsigned keep = pos == 0 || pos > len ? len : pos - 1;
-    unsigned skip = keep;
-    while (skip < len && p[skip] == c) ++skip;
+    const unsigned skip = keep + run_from_start(p + keep, len - keep, c);
     copy(dst, p, keep);
     copy(dst + keep, p + skip, len - skip);
     return keep + (len - skip);
@@ -255,7 +255,7 @@ inline unsigned strip_run_bytes(unsigned char* dst, const unsigned char* p, unsi
 template <class Copy>
 inline unsigned strip_trailing_bytes(unsigned char* dst, const unsigned char* p, unsigned len,
                                      unsigned char c, Copy copy) {
-    while (len > 0 && p[len - 1] == c) --len;
+    len -= run_from_end(p, len, c);
     copy(dst, p, len);
     return len;
 }

@@ -184,6 +184,34 @@ inline unsigned lowest_bit(unsigned mask) {
     return static_cast<unsigned>(__builtin_ctz(mask));
 }
 
+// How many of the n bytes at p are c from the first on, and from the last back:
+// sixteen a step where there are vectors (never past the n bytes), the rest one at a
+// time; most runs are empty, which the first byte tells.
+inline unsigned run_from_start(const unsigned char* p, unsigned n, unsigned char c) {
+    if (n == 0 || p[0] != c) return 0;
+    unsigned i = 0;
+#if TX_VECTORS
+    for (; i + 16 <= n; i += 16) {
+        const unsigned other = ~match_mask16(p + i, c, c) & 0xFFFFu;
+        if (other != 0) return i + lowest_bit(other);
+    }
+#endif
+    while (i < n && p[i] == c) ++i;
+    return i;
+}
+inline unsigned run_from_end(const unsigned char* p, unsigned n, unsigned char c) {
+    if (n == 0 || p[n - 1] != c) return 0;
+    unsigned i = n;  // the bytes from i on are c
+#if TX_VECTORS
+    for (; i >= 16; i -= 16) {
+        const unsigned other = ~match_mask16(p + i - 16, c, c) & 0xFFFFu;
+        if (other != 0) return n - (i - 16) - (32 - static_cast<unsigned>(__builtin_clz(other)));
+    }
+#endif
+    while (i > 0 && p[i - 1] == c) --i;
+    return n - i;
+}
+
 // The line stops of buffered input, found a block at a time: every byte equal to a or
 // b from a start on, in order. The vector form holds the stops of one 64-byte block as
 // a mask and reads whole blocks, up to 63 bytes past the limit it is given (the

@@ -718,6 +718,31 @@ std::string field(const Text255& t, unsigned width, unsigned char fill, FieldSid
     return std::string(reinterpret_cast<char*>(r), field_into(r, t, width, fill, before));
 }
 
+// Runs of every length to 255 at the start, at a position and at the end of texts of
+// every length, passed over many bytes at a time where there are vectors.
+TEST(Strings, StrippingRunsOfEveryLength) {
+    for (unsigned len = 0; len <= kTextMax; len += len < 40 ? 1 : 7) {
+        for (unsigned run = 0; run <= len; run += run < 40 ? 1 : 5) {
+            for (unsigned at = 0; at + run <= len; at += at < 3 ? 1 : 61) {
+                std::string text(len, 'x');
+                for (unsigned i = 0; i < len; ++i) text[i] = static_cast<char>('b' + i % 3);
+                text.replace(at, run, run, '-');
+                const Text255 t = T(text);
+                std::string keep = text;
+                keep.erase(at, run);
+                ASSERT_EQ(S(strip_run_at(t, at + 1, '-')), at < len ? keep : text)
+                    << len << " " << run << " " << at;
+                if (at == 0) {
+                    ASSERT_EQ(S(strip_leading(t, '-')), keep) << len << " " << run;
+                }
+                if (at + run == len) {
+                    ASSERT_EQ(S(strip_trailing(t, '-')), keep) << len << " " << run;
+                }
+            }
+        }
+    }
+}
+
 TEST(Strings, Fields) {
     struct {
         std::string got, want;
