@@ -199,6 +199,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t common = a.size() < b.size() ? a.size() : b.size();
         expect_equal(compare_block(pa.get(), pb.get(), static_cast<unsigned>(common)),
                      ref_compare(a, b, common), "compare_block", input);
+        const auto upper = [](std::string t) {
+            for (char& ch : t) ch = static_cast<char>(upper_char(static_cast<unsigned char>(ch)));
+            return t;
+        };
+        expect_equal(compare_block_folded(pa.get(), pb.get(), static_cast<unsigned>(common)),
+                     ref_compare(upper(a), upper(b), common), "compare_block_folded", input);
+        // Alike and squeezing alike: no TAB, no blank behind a blank, before the end.
+        for (const bool folded : {false, true}) {
+            const std::string fa = folded ? upper(a) : a, fb = folded ? upper(b) : b;
+            size_t want = 0;
+            for (bool blank = pos % 2 != 0; want < common; ++want) {
+                if (a[want] == '\t' || (a[want] == ' ' && blank) || fa[want] != fb[want]) break;
+                blank = a[want] == ' ';
+            }
+            expect_equal(equal_squeezed_prefix(pa.get(), pb.get(), static_cast<unsigned>(common), folded,
+                                               pos % 2 != 0),
+                         want, "equal_squeezed_prefix", input);
+        }
     }
 
     expect_equal(S(strip_leading(ta, uc)), ref_strip_run_at(a, a.empty() ? 0 : 1, c),
