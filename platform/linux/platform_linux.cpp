@@ -207,7 +207,8 @@ bool give_back(Handle h, unsigned long n) {
     return sys::call3(sys::kLseek, h, -static_cast<long>(n), sys::kSEEK_CUR) >= 0;
 }
 
-// The byte is copied into a pipe of the program's own by tee, which leaves it in h.
+// From a pipe the byte is copied into a pipe of the program's own by tee, which leaves
+// it in h; a socket shows it to recvmsg without giving it away.
 bool peek_byte(Handle h, unsigned char* byte) {
     if (is_closed_standard(h)) return false;
     int ends[2];
@@ -216,9 +217,17 @@ bool peek_byte(Handle h, unsigned char* byte) {
     do {
         n = sys::call4(sys::kTee, h, ends[1], 1, 0);
     } while (n == -sys::kEINTR);
-    const bool seen = n == 1 && sys::call3(sys::kRead, ends[0], sys::arg(byte), 1) == 1;
+    bool seen = n == 1 && sys::call3(sys::kRead, ends[0], sys::arg(byte), 1) == 1;
     sys::call1(sys::kClose, ends[0]);
     sys::call1(sys::kClose, ends[1]);
+    if (n < 0) {
+        sys::IoVec piece = {byte, 1};
+        sys::MsgHdr message = {nullptr, 0, &piece, 1, nullptr, 0, 0};
+        do {
+            n = sys::call3(sys::kRecvmsg, h, sys::arg(&message), sys::kMSG_PEEK);
+        } while (n == -sys::kEINTR);
+        seen = n == 1;
+    }
     return seen;
 }
 

@@ -37,6 +37,7 @@ constexpr long kUnlink = 87;
 constexpr long kReadlink = 89;
 constexpr long kExitGroup = 231;
 constexpr long kTee = 276;
+constexpr long kRecvmsg = 47;
 constexpr long kPipe2 = 293;
 
 // Error numbers.
@@ -128,6 +129,22 @@ struct PollFd {
     short revents;
 };
 constexpr short kPOLLIN = 1;
+
+// A message of recvmsg with one piece of memory, no address and no control data.
+struct IoVec {
+    void* base;
+    unsigned long len;
+};
+struct MsgHdr {
+    void* name;
+    unsigned name_len;
+    IoVec* iov;
+    unsigned long iov_len;
+    void* control;
+    unsigned long control_len;
+    int flags;
+};
+constexpr long kMSG_PEEK = 2;
 
 inline long call0(long n) {
     long r;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,24 +149,27 @@ bool give_back(Handle h, unsigned long n) {
     return lseek(h, -static_cast<off_t>(n), SEEK_CUR) != static_cast<off_t>(-1);
 }
 
-// On Linux the byte is copied into a pipe of the program's own by tee, which leaves
-// it in h; other systems cannot look into a pipe.
-bool peek_byte([[maybe_unused]] Handle h, [[maybe_unused]] unsigned char* byte) {
-#if defined(__linux__)
+// On Linux the byte of a pipe is copied into a pipe of the program's own by tee, which
+// leaves it in h (other systems cannot look into a pipe); a socket shows it to recv
+// without giving it away.
+bool peek_byte(Handle h, unsigned char* byte) {
     if (is_closed_standard(h)) return false;
+    ssize_t n = -1;
+#if defined(__linux__)
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return false;
-    ssize_t n;
     do {
         n = tee(h, ends[1], 1, 0);
     } while (n < 0 && errno == EINTR);
     const bool seen = n == 1 && ::read(ends[0], byte, 1) == 1;
     ::close(ends[0]);
     ::close(ends[1]);
-    return seen;
-#else
-    return false;
+    if (n >= 0) return seen;
 #endif
+    do {
+        n = recv(h, byte, 1, MSG_PEEK);
+    } while (n < 0 && errno == EINTR);
+    return n == 1;
 }
 
 int device_kind(Handle h) {

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -282,6 +283,44 @@ TEST(AssignScript, LaterCommandsReadTheRestOfTheInput) {
         {"input_ended_by_ctrl_z_stays_ended", 0, two + kShow + "\"$A\" \"$B\"\n",
          "one\r\n\x1atwo\r\n", "Qone\r\nR[one]\n[]\n"},
     });
+}
+
+// Standard input a socket: the byte behind a last line's CR is looked at, not taken,
+// as in a pipe.
+TEST(AssignSocket, LeavesTheRestOfTheInput) {
+    TX_LINUX_ONLY();
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    const std::string in = "one\rtwo\r";
+    ASSERT_EQ(write(ends[1], in.data(), in.size()), static_cast<ssize_t>(in.size()));
+    shutdown(ends[1], SHUT_WR);
+    char result[] = "/tmp/tx_assign_socket_XXXXXX";
+    const int file = mkstemp(result);
+    ASSERT_GE(file, 0);
+    close(file);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(ends[0], 0);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        setenv("A", "xxxxx", 1);
+        setenv("TXASSIGN_RESULT_FILE", result, 1);
+        execl(TX_BIN_DIR "/TxAssign", "TxAssign", "\"a? \" A", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    char rest[16];
+    const ssize_t n = read(ends[0], rest, sizeof rest);
+    EXPECT_EQ(std::string(rest, n > 0 ? static_cast<size_t>(n) : 0), "two\r");
+    std::ifstream stored(result);
+    std::stringstream text;
+    text << stored.rdbuf();
+    EXPECT_NE(text.str().find("A='one'"), std::string::npos) << text.str();
+    unlink(result);
+    close(ends[0]);
+    close(ends[1]);
 }
 
 TEST(AssignScript, CountAbove65535) {
