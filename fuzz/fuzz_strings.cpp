@@ -203,8 +203,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (char& ch : t) ch = static_cast<char>(upper_char(static_cast<unsigned char>(ch)));
             return t;
         };
-        expect_equal(compare_block_folded(pa.get(), pb.get(), static_cast<unsigned>(common)),
-                     ref_compare(upper(a), upper(b), common), "compare_block_folded", input);
+        expect_equal(compare_bytes(pa.get(), pb.get(), static_cast<unsigned>(common), false),
+                     ref_compare(a, b, common), "compare_bytes", input);
+        expect_equal(compare_bytes(pa.get(), pb.get(), static_cast<unsigned>(common), true),
+                     ref_compare(upper(a), upper(b), common), "compare_bytes folded", input);
         // Alike and squeezing alike: no TAB, no blank behind a blank, before the end.
         for (const bool folded : {false, true}) {
             const std::string fa = folded ? upper(a) : a, fb = folded ? upper(b) : b;

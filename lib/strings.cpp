@@ -67,10 +67,9 @@ unsigned find_char_back(unsigned char c, const unsigned char* p, unsigned n) {
 
 namespace {
 
-// compare_block of 16 bytes or more where there are vectors, with the letters a to z
+// compare_bytes of 16 bytes or more where there are vectors, with the letters a to z
 // of both ranges made upper case where Folded: 16 bytes a step, the last step ending
 // at n (over bytes found equal already), so that the first byte that differs decides.
-// Apart from the short ranges, so that those stay a plain loop where they are asked.
 template <bool Folded>
 [[gnu::noinline]] unsigned char compare_long_block(const unsigned char* a, const unsigned char* b,
                                                    unsigned n) {
@@ -90,17 +89,20 @@ template <bool Folded>
 }  // namespace
 
 unsigned char compare_block(const unsigned char* a, const unsigned char* b, unsigned n) {
-    if (kVectors && n >= 16) [[unlikely]] return compare_long_block<false>(a, b, n);
     for (unsigned i = 0; i < n; ++i) {
         if (a[i] != b[i]) return a[i] > b[i] ? 1 : 255;
     }
     return 0;
 }
 
-unsigned char compare_block_folded(const unsigned char* a, const unsigned char* b, unsigned n) {
-    if (kVectors && n >= 16) [[unlikely]] return compare_long_block<true>(a, b, n);
+unsigned char compare_bytes(const unsigned char* a, const unsigned char* b, unsigned n,
+                            bool folded) {
+    if (kVectors && n >= 16) {
+        return folded ? compare_long_block<true>(a, b, n) : compare_long_block<false>(a, b, n);
+    }
     for (unsigned i = 0; i < n; ++i) {
-        const unsigned char x = upper_char(a[i]), y = upper_char(b[i]);
+        const unsigned char x = folded ? upper_char(a[i]) : a[i];
+        const unsigned char y = folded ? upper_char(b[i]) : b[i];
         if (x != y) return x > y ? 1 : 255;
     }
     return 0;
@@ -580,8 +582,8 @@ unsigned find_first_folded(const Text255& sub, const Text255& text, unsigned fro
     const unsigned char other =
         first >= 'A' && first <= 'Z' ? static_cast<unsigned char>(first + 32) : first;
     unsigned i = from - 1;
-    // The bytes between the first and the last, compared as compare_block_folded does
-    // (sub is upper-case already, so folding it changes nothing).
+    // The bytes between the first and the last, compared folded (sub is upper-case
+    // already, so folding it changes nothing).
     const unsigned middle = k > 2 ? k - 2 : 0;
     // Sixteen starts a step where there are vectors, as find_first looks at them: a
     // start is compared only where its first and its last byte fold to those of sub.
@@ -595,7 +597,7 @@ unsigned find_first_folded(const Text255& sub, const Text255& text, unsigned fro
             if (last_start - i < 15) hits &= (2u << (last_start - i)) - 1;
             while (hits != 0) {
                 const unsigned at = i + lowest_bit(hits);
-                if (middle == 0 || compare_block_folded(&text.ch[at + 1], &sub.ch[1], middle) == 0) {
+                if (middle == 0 || compare_bytes(&text.ch[at + 1], &sub.ch[1], middle, true) == 0) {
                     return at + 1;
                 }
                 hits &= hits - 1;
@@ -605,7 +607,7 @@ unsigned find_first_folded(const Text255& sub, const Text255& text, unsigned fro
     for (; i <= last_start; ++i) {
         const unsigned char b = text.ch[i];
         if (b != first && b != other) continue;
-        if (compare_block_folded(&text.ch[i + 1], &sub.ch[1], k - 1) == 0) return i + 1;
+        if (compare_bytes(&text.ch[i + 1], &sub.ch[1], k - 1, true) == 0) return i + 1;
     }
     return 0;
 }

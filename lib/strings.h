@@ -217,8 +217,10 @@ unsigned find_char(unsigned char c, const unsigned char* p, unsigned n);
 unsigned find_char_back(unsigned char c, const unsigned char* p, unsigned n);
 // 0 when the n bytes are equal, 1 when a is greater, 255 when a is smaller.
 unsigned char compare_block(const unsigned char* a, const unsigned char* b, unsigned n);
-// The same with the letters a to z of both ranges made upper case.
-unsigned char compare_block_folded(const unsigned char* a, const unsigned char* b, unsigned n);
+// compare_block, with the letters a to z of both ranges made upper case where folded,
+// 16 bytes a step where there are vectors: for ranges that may be long.
+unsigned char compare_bytes(const unsigned char* a, const unsigned char* b, unsigned n,
+                            bool folded);
 // How many of the first n bytes of a and b agree (with the letters a to z made upper
 // case where folded) and make the same bytes when TABs are made blanks and runs of
 // blanks one: those before the first byte that differs, is a TAB, or is a blank behind

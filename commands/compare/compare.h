@@ -79,17 +79,22 @@ inline int next_compared(const Text255& t, unsigned& at, bool& after_blank, bool
 // fold, blanks squeezed as compress_blanks does when squeeze): below 0 when line comes
 // first, 0 when they are equal, above 0 when search comes first. Texts are ordered by
 // their bytes as unsigned values; when one is the beginning of the other, the shorter
-// comes first. Both are prepared only as far as their first difference.
+// comes first. Both are prepared only as far as their first difference. Short: search
+// is shorter than 16 bytes, so that only the plain loops are built, as small as they
+// can be; otherwise long texts are compared many bytes at a time where there are
+// vectors.
+template <bool Short = false>
 inline int compared_order(const Text255& line, const Text255& search, bool fold, bool squeeze) {
-    if (!squeeze) {
+    if (Short ? !fold && !squeeze : !squeeze) {
         const unsigned common = line.len < search.len ? line.len : search.len;
-        const unsigned char block = fold ? compare_block_folded(line.ch, search.ch, common)
-                                         : compare_block(line.ch, search.ch, common);
+        const unsigned char block = Short ? compare_block(line.ch, search.ch, common)
+                                          : compare_bytes(line.ch, search.ch, common, fold);
         if (block != 0) return block == 1 ? 1 : -1;
         return line.len == search.len ? 0 : (line.len < search.len ? -1 : 1);
     }
-    if (kVectors && line.len >= 16 && search.len >= 16)
+    if (!Short && kVectors && squeeze && line.len >= 16 && search.len >= 16) {
         return long_squeezed_order(line, search, fold);
+    }
     unsigned i = 0, j = 0;
     bool line_blank = false, search_blank = false;
     for (;;) {

@@ -89,21 +89,20 @@ int main(int argc, char** argv) {
     bool any_true = false;
     bool any_false = false;
     // Each line and the literal or companion line are folded and squeezed as far as
-    // the comparison looks at them. Where there are vectors, the comparison as it
-    // stands has a loop of its own (Plain), which the other forms' paths leave small.
-    const auto judge = [&]<bool Plain>() {
+    // the comparison looks at them. Where there are vectors, a literal of fewer than 16
+    // bytes has a loop of its own (Short), which the long texts' paths leave small.
+    const auto judge = [&]<bool Short>() {
         line_loop<1>(&file, params.is_file ? 1 : 0,
                      [&](LineView line, const CompanionLines& companion, unsigned char* dst) {
                          const Text255& search = params.is_file ? companion[0] : params.search_text;
-                         const int order = Plain ? compared_order(line.text, search, false, false)
-                                                 : compared_order(line.text, search, fold, squeeze);
-                         const bool holds = order_holds(order, params.compare_op);
+                         const bool holds = order_holds(
+                             compared_order<Short>(line.text, search, fold, squeeze), params.compare_op);
                          (holds ? any_true : any_false) = true;
                          dst[0] = holds ? '0' : '1';
                          return 1u;
                      });
     };
-    if (kVectors && !fold && !squeeze) {
+    if (kVectors && !params.is_file && params.search_text.len < 16) {
         judge.template operator()<kVectors>();
     } else {
         judge.template operator()<false>();

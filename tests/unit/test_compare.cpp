@@ -114,6 +114,9 @@ TEST(CompressBlanks, ComparedAsFarAsTheFirstDifference) {
             const std::string sb(reinterpret_cast<const char*>(pb.ch), pb.len);
             const int want = sa < sb ? -1 : (sa == sb ? 0 : 1);
             const int got = compared_order(a, b, fold, squeeze);
+            // The plain loops alone (built for short literals) order them alike.
+            const int plain = compared_order<true>(a, b, fold, squeeze);
+            ASSERT_EQ(plain < 0 ? -1 : (plain == 0 ? 0 : 1), want) << "\"" << sa << "\" \"" << sb << "\" " << options;
             ASSERT_EQ(got < 0 ? -1 : (got == 0 ? 0 : 1), want) << "\"" << sa << "\" \"" << sb << "\" " << options;
             for (unsigned char op = kEqual; op <= kGreaterEqual; ++op) {
                 ASSERT_EQ(order_holds(got, op), compare_line(pa, pb, op));

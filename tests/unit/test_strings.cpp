@@ -515,7 +515,8 @@ TEST_P(StringKernels, LineHelpersReadNoByteBehindTheStorage) {
         }
         remove_char_into(dst, line, 'b');
         ASSERT_EQ(compare_block(line.ch, line.ch, len), 0);
-        ASSERT_EQ(compare_block_folded(line.ch, line.ch, len), 0);
+        ASSERT_EQ(compare_bytes(line.ch, line.ch, len, false), 0);
+        ASSERT_EQ(compare_bytes(line.ch, line.ch, len, true), 0);
         ASSERT_EQ(equal_squeezed_prefix(line.ch, line.ch, len, true, false), len);
     }
     munmap(pages, 2 * page);
@@ -603,9 +604,13 @@ TEST(Strings, Searching) {
 }
 
 TEST(Strings, CompareBlock) {
+    // compare_block, and compare_bytes as it stands, which must agree with it.
     auto cmp = [](const char* a, const char* b, unsigned n) {
-        return compare_block(reinterpret_cast<const unsigned char*>(a),
-                             reinterpret_cast<const unsigned char*>(b), n);
+        const auto* x = reinterpret_cast<const unsigned char*>(a);
+        const auto* y = reinterpret_cast<const unsigned char*>(b);
+        const unsigned char plain = compare_block(x, y, n);
+        EXPECT_EQ(compare_bytes(x, y, n, false), plain) << n;
+        return plain;
     };
     EXPECT_EQ(cmp("abc", "abd", 3), 255);
     EXPECT_EQ(cmp("abd", "abc", 3), 1);
@@ -633,9 +638,9 @@ TEST(Strings, CompareBlock) {
 
 TEST(Strings, CompareBlockFolded) {
     auto cmp = [](const std::string& a, const std::string& b) {
-        return compare_block_folded(reinterpret_cast<const unsigned char*>(a.data()),
-                                    reinterpret_cast<const unsigned char*>(b.data()),
-                                    static_cast<unsigned>(a.size()));
+        return compare_bytes(reinterpret_cast<const unsigned char*>(a.data()),
+                             reinterpret_cast<const unsigned char*>(b.data()),
+                             static_cast<unsigned>(a.size()), true);
     };
     const std::string mixed = "The Quick Brown Fox Jumps Over The Lazy Dog 0123456789";
     std::string upper = mixed;
