@@ -100,9 +100,9 @@ unsigned char compare_bytes(const unsigned char* a, const unsigned char* b, unsi
     if (kVectors && n >= 16) {
         return folded ? compare_long_block<true>(a, b, n) : compare_long_block<false>(a, b, n);
     }
+    if (!folded) return compare_block(a, b, n);
     for (unsigned i = 0; i < n; ++i) {
-        const unsigned char x = folded ? upper_char(a[i]) : a[i];
-        const unsigned char y = folded ? upper_char(b[i]) : b[i];
+        const unsigned char x = upper_char(a[i]), y = upper_char(b[i]);
         if (x != y) return x > y ? 1 : 255;
     }
     return 0;

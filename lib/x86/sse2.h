@@ -205,7 +205,11 @@ inline unsigned run_from_end(const unsigned char* p, unsigned n, unsigned char c
 #if TX_VECTORS
     for (; i >= 16; i -= 16) {
         const unsigned other = ~match_mask16(p + i - 16, c, c) & 0xFFFFu;
-        if (other != 0) return n - (i - 16) - (32 - static_cast<unsigned>(__builtin_clz(other)));
+        if (other != 0) {
+            // The run begins behind the block's last byte that is not c.
+            const unsigned last_other = i - 16 + (31 - static_cast<unsigned>(__builtin_clz(other)));
+            return n - (last_other + 1);
+        }
     }
 #endif
     while (i > 0 && p[i - 1] == c) --i;
