@@ -185,7 +185,7 @@ const Text255* loop_next(LoopFiles& f, LoopText& spare) {
     const Text255* line = reader_next_view(stdin_reader(), spare.text, got);
     if (got == ReadResult::End) return nullptr;
     if (got == ReadResult::Failed) exit_with_error(kReadError);
-    loop_companions(f);
+    loop_companions(f, [] {});
     return line;
 }
 

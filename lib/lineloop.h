@@ -240,12 +240,13 @@ void loop_companion_slowly(LoopFiles& f, unsigned i);
 }
 
 // Reads each companion line: where it lies whole in the file's buffer it is shown
-// there, the rest through the reader. MaxFiles: the most companion files there are.
-// The lines a buffer holds are taken first, each file's alone and without a call, so
-// that the loop around keeps its registers; taking a line from a buffer is seen
-// nowhere, so the readers still read in parameter order.
-template <unsigned MaxFiles>
-[[gnu::always_inline]] inline void read_companions(LoopFiles& f) {
+// there, the rest through the reader, settle() being called before a reader reads.
+// MaxFiles: the most companion files there are. The lines a buffer holds are taken
+// first, each file's alone and without a call, so that the loop around keeps its
+// registers; taking a line from a buffer is seen nowhere, so the readers still read
+// in parameter order.
+template <unsigned MaxFiles, class Settle>
+[[gnu::always_inline]] inline void read_companions(LoopFiles& f, Settle&& settle) {
     static_assert(MaxFiles <= 2);
     unsigned left = 0;
     if constexpr (MaxFiles >= 1) {
@@ -254,13 +255,21 @@ template <unsigned MaxFiles>
     if constexpr (MaxFiles >= 2) {
         if (f.n >= 2 && !take_buffered_companion(f, 1)) left |= 2;
     }
-    if (left != 0) [[unlikely]] loop_companions_left(f, left);
+    if (left != 0) [[unlikely]] {
+        settle();
+        loop_companions_left(f, left);
+    }
 }
 // The same as a loop, for the lines the reader gives and for the plain paths, where it
 // keeps the DOS images small.
-inline void loop_companions(LoopFiles& f) {
+// settle() is called before a reader reads.
+template <class Settle>
+inline void loop_companions(LoopFiles& f, Settle&& settle) {
     for (unsigned i = 0; i < f.n; ++i) {
-        if (!take_buffered_companion(f, i)) loop_companion_slowly(f, i);
+        if (!take_buffered_companion(f, i)) {
+            settle();
+            loop_companion_slowly(f, i);
+        }
     }
 }
 // Where the loop writes next in the output buffer and, in room, how many bytes it may
@@ -291,16 +300,35 @@ concept TakesRuns = requires(Transform& t, const unsigned char* in, unsigned cha
     t.run(in, 1ul, out);
 };
 
+// Where the buffered lines' results go: out, in the output buffer, with room bytes to
+// write there, put of them written and not yet handed to the output.
+struct OutPlace {
+    unsigned char* out;
+    unsigned long room;
+    unsigned long put;
+};
+// Hands what was written to the output, so that it goes out before any report, and
+// takes the place where the next result goes.
+[[gnu::always_inline]] inline void settle_out(OutPlace& o) {
+    out_run_placed(o.put);
+    o.out = loop_out_place(o.room);
+    o.put = 0;
+}
+// The same once more was written than the room holds.
+[[gnu::always_inline]] inline void make_room(OutPlace& o) {
+    if (o.put > o.room) settle_out(o);
+}
+
 // The line at buf + start, if it lies whole in the buffer (its CR before the last of
 // the fill bytes, at most 255 characters before it, no Ctrl-Z): handed to transform
-// where it lies and its result and CR LF written at out + put; returns the offset
-// behind its line end, or start when it is left to the reader.
+// where it lies and its result and CR LF written at o; returns the offset behind its
+// line end, or start when it is left to the reader. The results before it go out
+// before a companion file is read, since a failed read ends the run.
 template <unsigned MaxFiles, class Transform>
 [[gnu::always_inline]] inline unsigned long loop_one_line(unsigned char* buf, unsigned long start,
                                                           unsigned long stop, unsigned long fill,
                                                           const LineFormat& format, LoopFiles& f,
-                                                          Transform& transform, unsigned char* out,
-                                                          unsigned long& put) {
+                                                          Transform& transform, OutPlace& o) {
     // Left to the reader: a line that runs past the buffer or, in DOS text, whose CR
     // is its last byte (the LF behind it is not known yet), a line of more than 255
     // characters, and Ctrl-Z.
@@ -309,17 +337,17 @@ template <unsigned MaxFiles, class Transform>
     }
     if (f.n != 0) {
         if constexpr (kVectors) {
-            read_companions<MaxFiles>(f);
+            read_companions<MaxFiles>(f, [&] { settle_out(o); });
         } else {
-            loop_companions(f);
+            loop_companions(f, [&] { settle_out(o); });
         }
     }
     buf[start - 1] = static_cast<unsigned char>(stop - start);
     const unsigned long w =
-        transform(LineView{*reinterpret_cast<const Text255*>(buf + start - 1)}, f.lines, out + put);
-    out[put + w] = format.end[0];
-    out[put + w + 1] = format.end[1];
-    put += w + format.end_length;
+        transform(LineView{*reinterpret_cast<const Text255*>(buf + start - 1)}, f.lines, o.out + o.put);
+    o.out[o.put + w] = format.end[0];
+    o.out[o.put + w + 1] = format.end[1];
+    o.put += w + format.end_length;
     return stop + 1 + (format.dos && buf[stop + 1] == kLf ? 1 : 0);
 }
 
@@ -339,35 +367,28 @@ template <unsigned MaxFiles, class Transform>
     unsigned char* const buf = r.buf;
     const unsigned long fill = r.fill;
     const LineFormat format = line_format();
-    unsigned long room;
-    unsigned char* out = loop_out_place(room);
-    unsigned long put = 0;  // bytes written at out
-    auto make_room = [&] {
-        if (put > room) {
-            out_run_placed(put);
-            out = loop_out_place(room);
-            put = 0;
-        }
-    };
+    OutPlace o;
+    o.out = loop_out_place(o.room);
+    o.put = 0;
     if constexpr (TakesRuns<Transform>) {
         if (runs) {
             for (;;) {
-                make_room();
+                make_room(o);
                 // A run of whole lines, as far as the output has room for its result;
                 // where results may grow, the output is written out first once less
                 // than half of the buffer is left, so that runs stay long.
-                if (runs > 1 && room - put < plat::kStreamBuffer / 2) {
-                    out_run_placed(put);
+                if (runs > 1 && o.room - o.put < plat::kStreamBuffer / 2) {
+                    out_run_placed(o.put);
                     out_flush();
-                    out = loop_out_place(room);
-                    put = 0;
+                    o.out = loop_out_place(o.room);
+                    o.put = 0;
                 }
-                const unsigned long most = (room - put) / runs;
+                const unsigned long most = (o.room - o.put) / runs;
                 const unsigned long limit = most < fill - start ? start + most : fill;
                 const unsigned long end =
                     scan_run_fast(buf, start, limit, format.line_stop, format.dos, kCtrlZ, kTextMax);
                 if (end > start) {
-                    put += transform.run(buf + start, end - start, out + put);
+                    o.put += transform.run(buf + start, end - start, o.out + o.put);
                     start = end;
                     // A run cut short by the output's room goes on as the next run.
                     continue;
@@ -377,26 +398,26 @@ template <unsigned MaxFiles, class Transform>
                 StopScan scan;
                 scan_start(scan, buf, start, format.line_stop, format.input_stop);
                 const unsigned long next =
-                    loop_one_line<0>(buf, start, scan_next(scan, fill), fill, format, f, transform, out, put);
+                    loop_one_line<0>(buf, start, scan_next(scan, fill), fill, format, f, transform, o);
                 if (next == start) break;
                 start = next;
             }
             r.pos = start;
-            out_run_placed(put);
+            out_run_placed(o.put);
             return;
         }
     }
     StopScan scan;
     scan_start(scan, buf, start, format.line_stop, format.input_stop);
     for (;;) {
-        make_room();
+        make_room(o);
         const unsigned long next =
-            loop_one_line<MaxFiles>(buf, start, scan_next(scan, fill), fill, format, f, transform, out, put);
+            loop_one_line<MaxFiles>(buf, start, scan_next(scan, fill), fill, format, f, transform, o);
         if (next == start) break;
         start = next;
     }
     r.pos = start;
-    out_run_placed(put);
+    out_run_placed(o.put);
 }
 
 template <unsigned MaxFiles = 0, class Transform>

@@ -3,7 +3,18 @@
 // closed standard input fails with code 3, writing a closed standard output fails
 // with code 4, and a report to a closed error stream is lost. No file that a program
 // opens takes the number of a closed handle.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "harness.h"
 #include "help_texts.h"
@@ -213,6 +224,82 @@ TEST(ClosedHandles, DirectoryAsCompanionFileIsRefusedAtTheOpen) {
         }
     }
     check_table(rows);
+}
+
+// A companion file whose reads fail part-way: a terminal that gives five lines "b",
+// and then its other end hangs up. The results of the lines before the failure are
+// written before the report, as many as the file had lines for; nothing of them is
+// lost, however far the program had got in its buffers.
+TEST(ClosedHandles, CompanionFileFailingPartWayKeepsTheResultsBefore) {
+    TX_LINUX_ONLY();
+    struct Row {
+        const char* program;
+        std::string before, after;  // the tail around the terminal's name
+        std::string result;         // of the input line "abc"
+        int code;
+    };
+    const std::vector<Row> table = {
+        {"TxPut", "1 ", "", "babc", 5},        {"TxRetain", "AFTER ", "", "c", 5},
+        {"TxJudge", "\"=\" ", "", "1", 5},    {"TxSwap", "", " \"X\"", "aXc", 6},
+        {"TxSwap", "\"a\" ", "", "bbc", 7},   {"TxSwap", "c ", "", "bbc", 7},
+        {"TxSwap", "", " c", "aac", 6},
+    };
+    char dir_name[] = "/tmp/tx_companion_fails_XXXXXX";
+    ASSERT_NE(mkdtemp(dir_name), nullptr);
+    const std::string dir = dir_name;
+    std::string in;
+    for (int i = 0; i < 20; ++i) in += "abc\r\n";
+    std::ofstream(dir + "/in") << in;
+    std::ofstream(dir + "/c") << "a\r\na\r\na\r\na\r\na\r\na\r\n";
+    for (const Row& row : table) {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_TRUE(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
+        const std::string name = ptsname(master);
+        const int slave = open(name.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(slave, 0);
+        termios raw{};
+        tcgetattr(slave, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(slave, TCSANOW, &raw);
+        const std::string lines = "b\r\nb\r\nb\r\nb\r\nb\r\n";
+        ASSERT_EQ(write(master, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+        const std::string tail = row.before + name + row.after;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(120);
+            dup2(open("in", O_RDONLY), 0);
+            dup2(open("out", O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+            dup2(open("err", O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+            close(master);
+            close(slave);
+            const std::string path = std::string(TX_BIN_DIR) + "/" + row.program;
+            execl(path.c_str(), row.program, tail.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Once the program has taken the five lines, the terminal hangs up.
+        for (int waited = 0; waited < 2000; ++waited) {
+            int unread = 0;
+            if (ioctl(slave, FIONREAD, &unread) != 0 || unread == 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        close(master);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(slave);
+        auto read_file = [&](const char* file) {
+            std::stringstream text;
+            text << std::ifstream(dir + "/" + file).rdbuf();
+            return text.str();
+        };
+        std::string expected;
+        for (int i = 0; i < 5; ++i) expected += crlf(row.result);
+        const std::string what = std::string(row.program) + " " + row.before + "<terminal>" + row.after;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == row.code) << what << ": " << status;
+        EXPECT_EQ(read_file("out"), expected) << what;
+        EXPECT_EQ(read_file("err"), error_report(row.program, row.code)) << what;
+    }
+    for (const char* file : {"in", "out", "err", "c"}) unlink((dir + "/" + file).c_str());
+    rmdir(dir.c_str());
 }
 
 }  // namespace
