@@ -174,6 +174,14 @@ void loop_companion_slowly(LoopFiles& f, unsigned i) {
     }
 }
 
+void loop_companions(LoopFiles& f, OutPlace* o) {
+    for (unsigned i = 0; i < f.n; ++i) {
+        if (take_buffered_companion(f, i)) continue;
+        if (o != nullptr) settle_out(*o);
+        loop_companion_slowly(f, i);
+    }
+}
+
 void loop_companions_left(LoopFiles& f, unsigned left) {
     for (unsigned i = 0; i < f.n; ++i) {
         if ((left >> i & 1) != 0) loop_companion_slowly(f, i);
@@ -185,7 +193,7 @@ const Text255* loop_next(LoopFiles& f, LoopText& spare) {
     const Text255* line = reader_next_view(stdin_reader(), spare.text, got);
     if (got == ReadResult::End) return nullptr;
     if (got == ReadResult::Failed) exit_with_error(kReadError);
-    loop_companions(f, [] {});
+    loop_companions(f, nullptr);
     return line;
 }
 

@@ -260,22 +260,34 @@ template <unsigned MaxFiles, class Settle>
         loop_companions_left(f, left);
     }
 }
-// The same as a loop, for the lines the reader gives and for the plain paths, where it
-// keeps the DOS images small.
-// settle() is called before a reader reads.
-template <class Settle>
-inline void loop_companions(LoopFiles& f, Settle&& settle) {
-    for (unsigned i = 0; i < f.n; ++i) {
-        if (!take_buffered_companion(f, i)) {
-            settle();
-            loop_companion_slowly(f, i);
-        }
-    }
-}
 // Where the loop writes next in the output buffer and, in room, how many bytes it may
 // write there and still keep kLoopOutReserve behind them; writes the buffer out first
 // when it is too full, ending with code 4 when standard output failed.
 unsigned char* loop_out_place(unsigned long& room);
+
+// Where the buffered lines' results go: out, in the output buffer, with room bytes to
+// write there, put of them written and not yet handed to the output.
+struct OutPlace {
+    unsigned char* out;
+    unsigned long room;
+    unsigned long put;
+};
+// Hands what was written to the output, so that it goes out before any report, and
+// takes the place where the next result goes.
+[[gnu::always_inline]] inline void settle_out(OutPlace& o) {
+    out_run_placed(o.put);
+    o.out = loop_out_place(o.room);
+    o.put = 0;
+}
+// The same once more was written than the room holds.
+[[gnu::always_inline]] inline void make_room(OutPlace& o) {
+    if (o.put > o.room) settle_out(o);
+}
+// Reads each companion line as read_companions does, as a loop, for the lines the
+// reader gives and for the plain paths, where it keeps the DOS images small; the
+// results at o (none: nullptr) are handed to the output before a reader reads.
+void loop_companions(LoopFiles& f, OutPlace* o);
+
 void loop_close(LoopFiles& f);
 
 // The readers of a filter that takes at most MaxFiles companion files (0 to 2), one
@@ -300,25 +312,6 @@ concept TakesRuns = requires(Transform& t, const unsigned char* in, unsigned cha
     t.run(in, 1ul, out);
 };
 
-// Where the buffered lines' results go: out, in the output buffer, with room bytes to
-// write there, put of them written and not yet handed to the output.
-struct OutPlace {
-    unsigned char* out;
-    unsigned long room;
-    unsigned long put;
-};
-// Hands what was written to the output, so that it goes out before any report, and
-// takes the place where the next result goes.
-[[gnu::always_inline]] inline void settle_out(OutPlace& o) {
-    out_run_placed(o.put);
-    o.out = loop_out_place(o.room);
-    o.put = 0;
-}
-// The same once more was written than the room holds.
-[[gnu::always_inline]] inline void make_room(OutPlace& o) {
-    if (o.put > o.room) settle_out(o);
-}
-
 // The line at buf + start, if it lies whole in the buffer (its CR before the last of
 // the fill bytes, at most 255 characters before it, no Ctrl-Z): handed to transform
 // where it lies and its result and CR LF written at o; returns the offset behind its
@@ -335,11 +328,11 @@ template <unsigned MaxFiles, class Transform>
     if (stop + (format.dos ? 1 : 0) >= fill || stop - start > kTextMax || buf[stop] != format.line_stop) {
         return start;
     }
-    if (f.n != 0) {
+    if (MaxFiles != 0 && f.n != 0) {
         if constexpr (kVectors) {
             read_companions<MaxFiles>(f, [&] { settle_out(o); });
         } else {
-            loop_companions(f, [&] { settle_out(o); });
+            loop_companions(f, &o);
         }
     }
     buf[start - 1] = static_cast<unsigned char>(stop - start);

@@ -263,6 +263,15 @@ TEST(ClosedHandles, CompanionFileFailingPartWayKeepsTheResultsBefore) {
         tcsetattr(slave, TCSANOW, &raw);
         const std::string lines = "b\r\nb\r\nb\r\nb\r\nb\r\n";
         ASSERT_EQ(write(master, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+        // The terminal passes them on a moment later: the program starts once they wait.
+        auto unread = [&] {
+            int n = 0;
+            return ioctl(slave, FIONREAD, &n) == 0 ? n : -1;
+        };
+        for (int waited = 0; waited < 2000 && unread() != static_cast<int>(lines.size()); ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(unread(), static_cast<int>(lines.size()));
         const std::string tail = row.before + name + row.after;
         const pid_t pid = fork();
         if (pid == 0) {
@@ -277,9 +286,7 @@ TEST(ClosedHandles, CompanionFileFailingPartWayKeepsTheResultsBefore) {
             _exit(127);
         }
         // Once the program has taken the five lines, the terminal hangs up.
-        for (int waited = 0; waited < 2000; ++waited) {
-            int unread = 0;
-            if (ioctl(slave, FIONREAD, &unread) != 0 || unread == 0) break;
+        for (int waited = 0; waited < 2000 && unread() > 0; ++waited) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         close(master);
