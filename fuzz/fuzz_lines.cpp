@@ -6,11 +6,12 @@
 //
 // Input: a flags byte (bits 0-2: number of chunk sizes; bit 3: a read fails; bit 4:
 // the failing read is the companion's; bit 5: one byte a read; bit 6: a companion
-// file; bit 7: without a failing read or a companion file, the lines go through the
-// line loop instead: as they are, without the first byte of the bytes as TxWipe ALL
-// takes them, or with their first two replaced as TxSwap does, by two bytes, by the
-// first of them or by a longer text made of them, the last three in runs of whole
-// lines where they qualify), the chunk sizes, the failing read's number, where the
+// file; bit 7: the lines go through the line loop instead: with a companion file, each
+// its companion line, a bar and itself, a failing read ending the run with the results
+// before it written; without one and without a failing read, as they are, without the
+// first byte of the bytes as TxWipe ALL takes them, or with their first two replaced
+// as TxSwap does, by two bytes, by the first of them or by a longer text made of them,
+// the last three in runs of whole lines where they qualify), the chunk sizes, the failing read's number, where the
 // companion's bytes start, then the bytes. Every other length of input is read as
 // Unix text: LF ends a line, CR and Ctrl-Z are ordinary.
 #include <algorithm>
@@ -177,6 +178,23 @@ struct Inserted {
     }
 };
 
+// The companion line, a bar and the line, as much as 255 characters hold.
+struct Paired {
+    unsigned operator()(LineView line, const CompanionLines& companion, unsigned char* dst) const {
+        const Text255& c = companion[0];
+        unsigned len = 0;
+        put_text_from(dst, len, c);
+        if (len < kTextMax) dst[len++] = '|';
+        put_run(dst, len, line.text.ch, line.text.len, kTextMax);
+        return len;
+    }
+};
+
+void run_paired(void*) {
+    const Companion file = {T("side"), kFileError};
+    line_loop<1>(&file, 1, Paired{});
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -227,6 +245,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Expected want = reference_split(main_bytes, main_fails, unix_text);
     const Expected side = reference_split(side_bytes, side_fails, unix_text);
 
+    if (shown && with_companion) {
+        // Through the line loop: for each line its companion line (the empty text once
+        // the file has ended), until a read fails; the results before stand written.
+        std::string want_out;
+        int want_code = 0;
+        for (size_t i = 0;; ++i) {
+            if (i == want.lines.size()) {
+                want_code = want.failed ? static_cast<int>(kReadError) : 0;
+                break;
+            }
+            if (i >= side.lines.size() && side.failed) {
+                want_code = static_cast<int>(kFileError);
+                break;
+            }
+            const std::string pair = (i < side.lines.size() ? side.lines[i] : "") + "|" + want.lines[i];
+            want_out += pair.substr(0, kTextMax) + line_end;
+        }
+        fuzzplat::take_stdout();
+        int code = 0;
+        if (fuzzplat::run_to_exit(run_paired, nullptr, &code)) out_flush();
+        expect_equal(fuzzplat::take_stdout(), want_out, "the line loop's output with a companion", input);
+        expect_equal(static_cast<long>(code), static_cast<long>(want_code), "the exit code", input);
+        allow_instruction_sets(kEveryInstructionSet);
+        return 0;
+    }
     if (shown && !with_companion && fail_at < 0) {
         // Through the line loop: each line's result and CR LF, as the reference says.
         const unsigned mode = static_cast<unsigned>(size / 3 % 5);

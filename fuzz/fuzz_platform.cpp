@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_platform.h"
 
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,7 +22,23 @@ struct MemoryStream {
 
 MemoryStream g_streams[3];  // standard input, then the files opened by name
 
+std::jmp_buf* g_exit_jump = nullptr;  // where an end of the program returns to
+int g_exit_code = 0;
+
 }  // namespace
+
+bool run_to_exit(void (*body)(void*), void* arg, int* code) {
+    std::jmp_buf jump;
+    g_exit_jump = &jump;
+    if (setjmp(jump) != 0) {
+        g_exit_jump = nullptr;
+        *code = g_exit_code;
+        return false;
+    }
+    body(arg);
+    g_exit_jump = nullptr;
+    return true;
+}
 
 void set_command_tail(const std::string& tail) { g_tail = tail; }
 
@@ -108,7 +125,11 @@ void close(Handle) {}
 bool give_back(Handle, unsigned long) { return false; }
 int device_kind(Handle) { return 3; }
 unsigned long read_console_line(unsigned char*, unsigned long) { return 0; }
-void exit_process(int) { std::abort(); }  // no harness reaches an end of the program
+void exit_process(int code) {
+    if (fuzzplat::g_exit_jump == nullptr) std::abort();  // an end that no harness awaits
+    fuzzplat::g_exit_code = code;
+    std::longjmp(*fuzzplat::g_exit_jump, 1);
+}
 bool open_caller_environment(unsigned char**, unsigned*) { return false; }
 unsigned long caller_variable_name(unsigned long, const unsigned char*, unsigned long, unsigned char*,
                                    unsigned long) { return 0; }

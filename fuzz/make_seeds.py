@@ -69,6 +69,18 @@ lines = [lines_seed(0, data=b"ab\r\ncd\r\n"),
          lines_seed(128, data=b"a" + b"banana=apple\r\n" * 12 + long_line + b"\r\ncr alone\r" + b"tail\r\n" * 20),
          lines_seed(128, (37, 100), data=b"-" + b"a-b-c\r\n" * 40 + b"\x1a" + b"after\r\n")]
 
+# Through the loop with a companion whose second read fails while lines of it still wait
+# in its buffer: the results taken from the buffers before the failure stand written.
+# Padded to the length that picks DOS text and every instruction set, and to the one
+# that picks the plain code.
+paired_main = b"".join(b"xxxxxxxx%d\r\n" % i for i in range(8))
+paired_companion = b"a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"
+for sets in (3, 0):
+    seed = lines_seed(128 | 64 | 16 | 8, (5, 127), 1, len(paired_main), paired_main + paired_companion)
+    while not (len(seed) % 4 == sets and len(seed) // 9 % 2 == 0):
+        seed += b"g"
+    lines.append(seed)
+
 def strings_seed(a, b, pos, width, count, c):
     return bytes([len(a), pos, width]) + struct.pack("<H", count) + c + a + b
 
