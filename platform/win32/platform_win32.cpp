@@ -253,8 +253,17 @@ void close(Handle h) {
     g_file_open[k] = false;
 }
 
-bool peek_byte(Handle, unsigned char*) {
-    return false;
+// From a pipe the byte is looked at where it waits, once it has come; false once the
+// pipe has ended (its writer gone), or for any other kind of handle.
+bool peek_byte(Handle h, unsigned char* byte) {
+    HANDLE w = handle_of(h);
+    if (!usable(w) || GetFileType(w) != FILE_TYPE_PIPE) return false;
+    for (;;) {
+        DWORD seen = 0;
+        if (!PeekNamedPipe(w, byte, 1, &seen, nullptr, nullptr)) return false;
+        if (seen == 1) return true;
+        Sleep(1);
+    }
 }
 
 bool give_back(Handle h, unsigned long n) {

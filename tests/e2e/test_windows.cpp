@@ -238,6 +238,11 @@ TEST(WindowsParent, AssignWritesOnlyIntoTheBlockItFound) {
              "\ntype def\nfinish\nshow " + repeat("Ж", 63) + "\nshow " + repeat("Ж", 64) + "\n",
          "exit 0\r\nexit 8\r\n" + repeat("Ж", 63) + "=[abc]\r\n" + repeat("Ж", 64) + "=[yyy]\r\n",
          "", report},
+        // A line ended by a lone CR as the last one taken: the byte behind it is looked
+        // at, not taken, so that whatever reads the pipe next starts with it.
+        {"byte_behind_a_last_lone_cr_stays_in_the_pipe",
+         "set A=xxxxx\nstart Q A\nput one$0Dtwo$0D\nwait\nrest\nshow A\n",
+         "exit 0\r\nrest=[two\r]\r\nA=[one]\r\n", "Qone\r\n", ""},
         // A character beyond the 16-bit range is two units in cmd's count.
         {"value_length_counted_in_units", "set F=😀😀\nstart Q F\ntype abcdef\nfinish\nshow F\n",
          "exit 0\r\nF=[abcd]\r\n", "Qabcd\r\n", ""},

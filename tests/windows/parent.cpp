@@ -12,11 +12,14 @@
 //   set NAME=VALUE   sets a variable of this program
 //   start TAIL       starts PROGRAM with the command tail TAIL
 //   type BYTES       gives the bytes of the rest of the line and CR LF to its input
+//   put BYTES        gives the bytes of the rest of the line alone, $0D standing for CR
 //   await NAME=VALUE waits until the variable holds the value (TxAssign stored it)
 //   move             moves the environment block: a copy elsewhere becomes the block,
 //                    the old one stays in memory as it was
 //   remove NAME      removes the variable's entry in place: the later entries move up
 //   finish           ends the input, waits for TxAssign and notes its exit code
+//   wait             waits for TxAssign and notes its exit code, the input left open
+//   rest             notes rest=[BYTES], the bytes left in the input that nothing read
 //   show NAME        notes NAME=[VALUE], or NAME unset
 //   showold NAME     the same in the block that move left behind
 #include <windows.h>
@@ -29,6 +32,7 @@ constexpr unsigned kUnitsMax = 65536;
 
 HANDLE g_result = nullptr;
 HANDLE g_input = nullptr;  // the pipe to TxAssign's standard input
+HANDLE g_input_end = nullptr;  // its other end, kept to read what TxAssign left
 HANDLE g_child = nullptr;
 wchar_t* g_old_block = nullptr;
 
@@ -131,7 +135,8 @@ void start(const char* tail, int n) {
         return;
     }
     CloseHandle(pi.hThread);
-    CloseHandle(read_end);
+    if (g_input_end != nullptr) CloseHandle(g_input_end);
+    g_input_end = read_end;
     CloseHandle(out);
     CloseHandle(err);
     g_child = pi.hProcess;
@@ -166,9 +171,7 @@ void remove(const wchar_t* name) {
     for (unsigned k = n - len; k < n; ++k) block[k] = 0;
 }
 
-void finish() {
-    CloseHandle(g_input);
-    g_input = nullptr;
+void note_exit() {
     DWORD code = 255;
     WaitForSingleObject(g_child, 60000);
     GetExitCodeProcess(g_child, &code);
@@ -182,6 +185,38 @@ void finish() {
     text[k++] = '\r';
     text[k++] = '\n';
     note(text, k);
+}
+
+void finish() {
+    CloseHandle(g_input);
+    g_input = nullptr;
+    note_exit();
+}
+
+void note_rest() {
+    char bytes[256];
+    DWORD waiting = 0, got = 0;
+    note("rest=[");
+    if (PeekNamedPipe(g_input_end, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0 &&
+        ReadFile(g_input_end, bytes, waiting < sizeof bytes ? waiting : sizeof bytes, &got, nullptr)) {
+        note(bytes, static_cast<int>(got));
+    }
+    note("]\r\n");
+}
+
+void put(const char* bytes, int n) {
+    char out[4096];
+    int k = 0;
+    for (int i = 0; i < n && k < static_cast<int>(sizeof out); ++i) {
+        if (bytes[i] == '$' && i + 2 < n && bytes[i + 1] == '0' && bytes[i + 2] == 'D') {
+            out[k++] = '\r';
+            i += 2;
+        } else {
+            out[k++] = bytes[i];
+        }
+    }
+    DWORD put_bytes;
+    WriteFile(g_input, out, k, &put_bytes, nullptr);
 }
 
 bool begins(const char* line, int n, const char* word) {
@@ -214,8 +249,14 @@ void step(const char* line, int n) {
     } else if (begins(line, n, "remove ")) {
         widen(line + 7, n - 7, g_wide, 4096);
         remove(g_wide);
+    } else if (begins(line, n, "put ")) {
+        put(line + 4, n - 4);
     } else if (begins(line, n, "finish")) {
         finish();
+    } else if (begins(line, n, "wait")) {
+        note_exit();
+    } else if (begins(line, n, "rest")) {
+        note_rest();
     } else if (begins(line, n, "showold ")) {
         int len = widen(line + 8, n - 8, g_wide, 4096);
         if (g_old_block != nullptr) show(g_old_block, g_wide, len);
