@@ -135,13 +135,20 @@ unsigned equal_squeezed_prefix(const unsigned char* a, const unsigned char* b, u
     return i;
 }
 
-unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {
+// find_first from its first start on (from - 1); Long: the middle of sub, between its
+// first and its last byte, has 16 bytes or more and is compared 16 a step, as for a
+// whole line of a companion file.
+template <bool Long>
+unsigned find_first_from(const Text255& sub, const Text255& text, unsigned from) {
     const unsigned k = sub.len;
-    if (k == 0 || from == 0 || k > text.len) return 0;
     const unsigned last_start = text.len - k;  // offsets, from 0
     const unsigned char first = sub.ch[0];
     const unsigned char last = sub.ch[k - 1];
     const unsigned middle = k > 2 ? k - 2 : 0;  // the bytes between the first and the last
+    auto middle_differs = [&](unsigned at) {
+        return Long ? compare_long_block<false>(&sub.ch[1], &text.ch[at + 1], middle)
+                    : compare_block(&sub.ch[1], &text.ch[at + 1], middle);
+    };
     unsigned i = from - 1;
     // Sixteen starts a step where there are vectors: a start is looked at only where both
     // the first and the last byte of sub match, read as two blocks k - 1 apart. Both
@@ -153,7 +160,7 @@ unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {
         if (last_start - i < 15) hits &= (2u << (last_start - i)) - 1;
         while (hits != 0) {
             const unsigned at = i + lowest_bit(hits);
-            if (compare_block(&sub.ch[1], &text.ch[at + 1], middle) == 0) return at + 1;
+            if (middle_differs(at) == 0) return at + 1;
             hits &= hits - 1;
         }
     }
@@ -161,12 +168,24 @@ unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {
         i += static_cast<unsigned>(offset_of_byte(&text.ch[i], last_start + 1 - i, first));
         if (i > last_start) break;
         if (text.ch[i + k - 1] == last &&
-            (middle == 0 || compare_block(&sub.ch[1], &text.ch[i + 1], middle) == 0)) {
+            (middle == 0 || middle_differs(i) == 0)) {
             return i + 1;
         }
         ++i;
     }
     return 0;
+}
+
+// The long form out of the short one's way.
+[[gnu::noinline]] unsigned find_first_long(const Text255& sub, const Text255& text, unsigned from) {
+    return find_first_from<true>(sub, text, from);
+}
+
+unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {
+    const unsigned k = sub.len;
+    if (k == 0 || from == 0 || k > text.len) return 0;
+    if (kVectors && k >= 18) return find_first_long(sub, text, from);
+    return find_first_from<false>(sub, text, from);
 }
 
 unsigned char find_last(const Text255& sub, const Text255& text) {
@@ -177,9 +196,13 @@ unsigned char find_last_within(const Text255& sub, const Text255& text, unsigned
     if (n > text.len) n = text.len;
     if (sub.len == 0 || sub.len > n) return 0;
     unsigned k = n - sub.len + 1;
+    // A search text of a compare step or more (a companion file's whole line, say) is
+    // compared 16 bytes a step.
+    const bool long_sub = kVectors && sub.len >= 16;
     while (k > 0) {
         k = find_char_back(sub.ch[0], text.ch, k);
-        if (k > 0 && compare_block(sub.ch, &text.ch[k - 1], sub.len) == 0) {
+        if (k > 0 && (long_sub ? compare_long_block<false>(sub.ch, &text.ch[k - 1], sub.len)
+                               : compare_block(sub.ch, &text.ch[k - 1], sub.len)) == 0) {
             return static_cast<unsigned char>(k);
         }
         if (k > 0) --k;

@@ -458,10 +458,11 @@ TEST_P(StringKernels, ReplaceInRunsWithEveryGap) {
     }
 }
 
-// The first occurrence from every start position on, against std::string's search, in
-// texts whose storage behind them holds the search text, so that a kernel reading past
-// the length would find it: matches dense, or one or none in a filler.
-TEST(Strings, FindFirstFromEveryStart) {
+// The first occurrence from every start position on, and the last that ends at or
+// before every place, against std::string's search, in texts whose storage behind them
+// holds the search text, so that a kernel reading past the length would find it:
+// matches dense, one or none in a filler, or near copies of a long search text.
+TEST(Strings, FindFirstAndLastFromEveryPlace) {
     std::mt19937 random(41);
     for (int round = 0; round < 1500; ++round) {
         const size_t len = round % 5 == 0 ? 200 + random() % 56 : random() % 200;
@@ -474,6 +475,20 @@ TEST(Strings, FindFirstFromEveryStart) {
         } else if (len >= k && random() % 4 != 0) {
             text.replace(random() % (len - k + 1), k, sub);
         }
+        if (round % 7 == 3 && len >= 20) {
+            // Near copies of a long search text (a companion file's whole line, say), each
+            // differing in one byte between its first and its last, anywhere in a middle
+            // longer than a compare step, and the search text itself behind them or not.
+            sub.assign(17 + random() % (len - 19), 'a');
+            for (char& c : sub) c = "ab\xff"[random() % 3];
+            text.assign(len, 'c');
+            for (size_t at = random() % 3; at + sub.size() <= len; at += 1 + random() % sub.size()) {
+                std::string near = sub;
+                near[1 + random() % (sub.size() - 2)] ^= 1;
+                text.replace(at, sub.size(), near);
+            }
+            if (random() % 2 == 0) text.replace(random() % (len - sub.size() + 1), sub.size(), sub);
+        }
         Text255 t = T((text + sub + sub).substr(0, 255));  // the search text behind the length
         t.len = static_cast<unsigned char>(len);
         const Text255 u = T(sub);
@@ -481,6 +496,12 @@ TEST(Strings, FindFirstFromEveryStart) {
             const size_t at = from == 0 || from > len ? std::string::npos : text.find(sub, from - 1);
             ASSERT_EQ(find_first(u, t, from), at == std::string::npos ? 0u : at + 1)
                 << round << " " << sub << " in " << text << " from " << from;
+        }
+        // The last occurrence that ends at or before every place.
+        for (unsigned n = 0; n <= len; ++n) {
+            const size_t at = n < sub.size() ? std::string::npos : text.rfind(sub, n - sub.size());
+            ASSERT_EQ(static_cast<unsigned>(find_last_within(u, t, n)), at == std::string::npos ? 0u : at + 1)
+                << round << " " << sub << " in " << text << " within " << n;
         }
     }
 }
