@@ -332,6 +332,13 @@ void find_each(const Text255& scan, const Text255& sought, Found&& found) {
     const unsigned char first = sought.ch[0];
     const unsigned char last = sought.ch[k - 1];
     const unsigned middle = k > 2 ? k - 2 : 0;  // the bytes between the first and the last
+    // Whether the middle of the start at differs from sought's; 16 bytes a step where it
+    // is that long (a companion file's whole line, say).
+    const bool long_middle = kVectors && middle >= 16;
+    auto middle_differs = [&](unsigned at) {
+        return (long_middle ? compare_long_block<false>(&sought.ch[1], &scan.ch[at + 1], middle)
+                            : compare_block(&sought.ch[1], &scan.ch[at + 1], middle)) != 0;
+    };
     unsigned rest = 0;  // the first start not inside an occurrence already found
     // The starts among the sixteen from i on where both the first and the last byte of
     // the search text match, read as two blocks k - 1 apart within the text's storage.
@@ -351,7 +358,7 @@ void find_each(const Text255& scan, const Text255& sought, Found&& found) {
         while (hits != 0) {
             const unsigned at = i + lowest_bit(hits);
             hits &= hits - 1;
-            if (compare_block(&sought.ch[1], &scan.ch[at + 1], middle) != 0) continue;
+            if (middle_differs(at)) continue;
             if (!found(at)) return false;
             rest = at + k;
             if (rest >= i + 16) break;
@@ -366,8 +373,7 @@ void find_each(const Text255& scan, const Text255& sought, Found&& found) {
         while (i <= last_start) {
             i += static_cast<unsigned>(offset_of_byte(&scan.ch[i], last_start + 1 - i, first));
             if (i > last_start) return;
-            if (scan.ch[i + k - 1] == last &&
-                (middle == 0 || compare_block(&sought.ch[1], &scan.ch[i + 1], middle) == 0)) {
+            if (scan.ch[i + k - 1] == last && (middle == 0 || !middle_differs(i))) {
                 if (!found(i)) return;
                 i += k;
             } else {
