@@ -321,6 +321,13 @@ Text255 upper_text(const Text255& text) {
 
 namespace {
 
+// compare_block for the middle of a search text, 16 bytes a step where it has that
+// many and there are vectors (a companion file's whole line, say); out of line, so that
+// each search loop that asks it stays one copy.
+[[gnu::noinline]] unsigned char compare_middle(const unsigned char* a, const unsigned char* b, unsigned n) {
+    return kVectors && n >= 16 ? compare_long_block<false>(a, b, n) : compare_block(a, b, n);
+}
+
 // Calls found(at) for each occurrence of sought in scan, left to right (offsets count
 // from 0); the search resumes behind each occurrence, so they never overlap, and an
 // empty sought is found nowhere. Stops early when found returns false.
@@ -332,12 +339,9 @@ void find_each(const Text255& scan, const Text255& sought, Found&& found) {
     const unsigned char first = sought.ch[0];
     const unsigned char last = sought.ch[k - 1];
     const unsigned middle = k > 2 ? k - 2 : 0;  // the bytes between the first and the last
-    // Whether the middle of the start at differs from sought's; 16 bytes a step where it
-    // is that long (a companion file's whole line, say).
-    const bool long_middle = kVectors && middle >= 16;
+    // Whether the middle of the start at differs from sought's.
     auto middle_differs = [&](unsigned at) {
-        return (long_middle ? compare_long_block<false>(&sought.ch[1], &scan.ch[at + 1], middle)
-                            : compare_block(&sought.ch[1], &scan.ch[at + 1], middle)) != 0;
+        return middle != 0 && compare_middle(&sought.ch[1], &scan.ch[at + 1], middle) != 0;
     };
     unsigned rest = 0;  // the first start not inside an occurrence already found
     // The starts among the sixteen from i on where both the first and the last byte of
@@ -373,7 +377,7 @@ void find_each(const Text255& scan, const Text255& sought, Found&& found) {
         while (i <= last_start) {
             i += static_cast<unsigned>(offset_of_byte(&scan.ch[i], last_start + 1 - i, first));
             if (i > last_start) return;
-            if (scan.ch[i + k - 1] == last && (middle == 0 || !middle_differs(i))) {
+            if (scan.ch[i + k - 1] == last && !middle_differs(i)) {
                 if (!found(i)) return;
                 i += k;
             } else {
