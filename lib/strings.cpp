@@ -108,6 +108,18 @@ unsigned char compare_bytes(const unsigned char* a, const unsigned char* b, unsi
     return 0;
 }
 
+namespace {
+
+// compare_bytes for the bytes of a place where a search text may stand (a companion
+// file's whole line, say), out of line, so that each search loop that asks it stays one
+// copy and keeps its registers.
+[[gnu::noinline]] unsigned char compare_candidate(const unsigned char* a, const unsigned char* b,
+                                                  unsigned n) {
+    return compare_bytes(a, b, n, false);
+}
+
+}  // namespace
+
 unsigned equal_squeezed_prefix(const unsigned char* a, const unsigned char* b, unsigned n,
                                bool folded, bool behind_blank) {
     unsigned i = 0;
@@ -135,19 +147,15 @@ unsigned equal_squeezed_prefix(const unsigned char* a, const unsigned char* b, u
     return i;
 }
 
-// find_first from its first start on (from - 1); Long: the middle of sub, between its
-// first and its last byte, has 16 bytes or more and is compared 16 a step, as for a
-// whole line of a companion file.
-template <bool Long>
-unsigned find_first_from(const Text255& sub, const Text255& text, unsigned from) {
+unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {
     const unsigned k = sub.len;
+    if (k == 0 || from == 0 || k > text.len) return 0;
     const unsigned last_start = text.len - k;  // offsets, from 0
     const unsigned char first = sub.ch[0];
     const unsigned char last = sub.ch[k - 1];
     const unsigned middle = k > 2 ? k - 2 : 0;  // the bytes between the first and the last
     auto middle_differs = [&](unsigned at) {
-        return Long ? compare_long_block<false>(&sub.ch[1], &text.ch[at + 1], middle)
-                    : compare_block(&sub.ch[1], &text.ch[at + 1], middle);
+        return middle != 0 && compare_candidate(&sub.ch[1], &text.ch[at + 1], middle) != 0;
     };
     unsigned i = from - 1;
     // Sixteen starts a step where there are vectors: a start is looked at only where both
@@ -160,32 +168,17 @@ unsigned find_first_from(const Text255& sub, const Text255& text, unsigned from)
         if (last_start - i < 15) hits &= (2u << (last_start - i)) - 1;
         while (hits != 0) {
             const unsigned at = i + lowest_bit(hits);
-            if (middle_differs(at) == 0) return at + 1;
+            if (!middle_differs(at)) return at + 1;
             hits &= hits - 1;
         }
     }
     while (i <= last_start) {
         i += static_cast<unsigned>(offset_of_byte(&text.ch[i], last_start + 1 - i, first));
         if (i > last_start) break;
-        if (text.ch[i + k - 1] == last &&
-            (middle == 0 || middle_differs(i) == 0)) {
-            return i + 1;
-        }
+        if (text.ch[i + k - 1] == last && !middle_differs(i)) return i + 1;
         ++i;
     }
     return 0;
-}
-
-// The long form out of the short one's way.
-[[gnu::noinline]] unsigned find_first_long(const Text255& sub, const Text255& text, unsigned from) {
-    return find_first_from<true>(sub, text, from);
-}
-
-unsigned find_first(const Text255& sub, const Text255& text, unsigned from) {
-    const unsigned k = sub.len;
-    if (k == 0 || from == 0 || k > text.len) return 0;
-    if (kVectors && k >= 18) return find_first_long(sub, text, from);
-    return find_first_from<false>(sub, text, from);
 }
 
 unsigned char find_last(const Text255& sub, const Text255& text) {
@@ -196,13 +189,13 @@ unsigned char find_last_within(const Text255& sub, const Text255& text, unsigned
     if (n > text.len) n = text.len;
     if (sub.len == 0 || sub.len > n) return 0;
     unsigned k = n - sub.len + 1;
-    // A search text of a compare step or more (a companion file's whole line, say) is
-    // compared 16 bytes a step.
-    const bool long_sub = kVectors && sub.len >= 16;
+    // Behind the first byte, which find_char_back matched. Every byte equal to it is a
+    // candidate here: a short rest is compared in the loop.
+    const unsigned rest = sub.len - 1;
     while (k > 0) {
         k = find_char_back(sub.ch[0], text.ch, k);
-        if (k > 0 && (long_sub ? compare_long_block<false>(sub.ch, &text.ch[k - 1], sub.len)
-                               : compare_block(sub.ch, &text.ch[k - 1], sub.len)) == 0) {
+        if (k > 0 && (rest < 16 ? compare_block(&sub.ch[1], &text.ch[k], rest)
+                                : compare_candidate(&sub.ch[1], &text.ch[k], rest)) == 0) {
             return static_cast<unsigned char>(k);
         }
         if (k > 0) --k;
@@ -321,13 +314,6 @@ Text255 upper_text(const Text255& text) {
 
 namespace {
 
-// compare_block for the middle of a search text, 16 bytes a step where it has that
-// many and there are vectors (a companion file's whole line, say); out of line, so that
-// each search loop that asks it stays one copy.
-[[gnu::noinline]] unsigned char compare_middle(const unsigned char* a, const unsigned char* b, unsigned n) {
-    return kVectors && n >= 16 ? compare_long_block<false>(a, b, n) : compare_block(a, b, n);
-}
-
 // Calls found(at) for each occurrence of sought in scan, left to right (offsets count
 // from 0); the search resumes behind each occurrence, so they never overlap, and an
 // empty sought is found nowhere. Stops early when found returns false.
@@ -341,7 +327,7 @@ void find_each(const Text255& scan, const Text255& sought, Found&& found) {
     const unsigned middle = k > 2 ? k - 2 : 0;  // the bytes between the first and the last
     // Whether the middle of the start at differs from sought's.
     auto middle_differs = [&](unsigned at) {
-        return middle != 0 && compare_middle(&sought.ch[1], &scan.ch[at + 1], middle) != 0;
+        return middle != 0 && compare_candidate(&sought.ch[1], &scan.ch[at + 1], middle) != 0;
     };
     unsigned rest = 0;  // the first start not inside an occurrence already found
     // The starts among the sixteen from i on where both the first and the last byte of
