@@ -67,8 +67,8 @@ bool give_back(Handle h, unsigned long n);
 
 // Shows the next byte of h without taking it, so that the next program that reads the
 // same pipe or socket still gets it; waits for it as a read would. False where h
-// cannot be read so (a file, which give_back serves; a pipe on DOS and Windows), at
-// the end of the input and on a failure.
+// cannot be read so (a file, which give_back serves; a pipe on DOS, which is a file),
+// at the end of the input and on a failure.
 bool peek_byte(Handle h, unsigned char* byte);
 
 // Kind of a standard handle: 0 console, 1 null device, 2 clock device, 3 file,
